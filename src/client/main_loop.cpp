@@ -50,4 +50,11 @@ EventRoute route_event(const SDL_Event& event) {
     }
 }
 
+engine::WorldPosition camera_position(engine::WorldPosition player, std::uint32_t width,
+                                      std::uint32_t height) {
+    const std::int64_t offset_x = 48 - static_cast<std::int64_t>(width / 2);
+    const std::int64_t offset_y = 92 - static_cast<std::int64_t>(height / 2);
+    return {player.x + static_cast<double>(offset_x), player.y + static_cast<double>(offset_y)};
+}
+
 }  // namespace quarnelis::client

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/world_material_position.hpp"
+
 #include <SDL2/SDL_events.h>
 
 #include <chrono>
@@ -55,5 +57,10 @@ enum class EventRoute {
 };
 
 EventRoute route_event(const SDL_Event& event);
+
+// The camera (the world pixel at the window's top-left corner) that puts the bottom-right
+// corner of the player's 48 x 92 body at the centre of a window of the given size.
+engine::WorldPosition camera_position(engine::WorldPosition player, std::uint32_t width,
+                                      std::uint32_t height);
 
 }  // namespace quarnelis::client

@@ -87,5 +87,20 @@ TEST(MainLoopTest, EventRoutes) {
     }
 }
 
+TEST(MainLoopTest, CameraCentresTheBodysCorner) {
+    const struct {
+        engine::WorldPosition player;
+        std::uint32_t width, height;
+        engine::WorldPosition camera;
+    } cases[] = {
+        {{1504.0, -3200.0}, 1920, 1080, {1504.0 + 48 - 960, -3200.0 + 92 - 540}},
+        {{0.5, 0.25}, 801, 601, {0.5 + 48 - 400, 0.25 + 92 - 300}},
+        {{10.0, 10.0}, 0, 0, {58.0, 102.0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(camera_position(c.player, c.width, c.height), c.camera);
+    }
+}
+
 }  // namespace
 }  // namespace quarnelis::client
