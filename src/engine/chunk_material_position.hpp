@@ -34,8 +34,7 @@ ChunkMaterialPosition world_to_chunk_material_position(WorldMaterialPosition pos
 
 template <>
 struct fmt::formatter<quarnelis::engine::ChunkMaterialPosition> : quarnelis::PlainFormatter {
-    auto format(const quarnelis::engine::ChunkMaterialPosition& p,
-                fmt::format_context& ctx) const {
+    auto format(const quarnelis::engine::ChunkMaterialPosition& p, fmt::format_context& ctx) const {
         return fmt::format_to(ctx.out(), "ChunkMaterialPosition {{ x: {}, y: {} }}", p.x, p.y);
     }
 };
