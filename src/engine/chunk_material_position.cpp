@@ -2,8 +2,6 @@
 
 #include "engine/fatal.hpp"
 
-#include <limits>
-
 namespace quarnelis::engine {
 
 namespace {
@@ -16,24 +14,13 @@ namespace {
         origin, position, difference);
 }
 
-std::int64_t wrapping_add(std::int64_t a, std::int64_t b) {
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
-}
-
 std::int64_t wrapping_sub(std::int64_t a, std::int64_t b) {
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b));
 }
 
 }  // namespace
 
-WorldMaterialPosition ChunkMaterialPosition::to_world_position(WorldMaterialPosition origin) const {
-    constexpr auto limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    if (x > limit || y > limit) {
-        fatal("Invalid position. {}", *this);
-    }
-    return {wrapping_add(static_cast<std::int64_t>(x), origin.x),
-            wrapping_add(static_cast<std::int64_t>(y), origin.y)};
-}
+void ChunkMaterialPosition::invalid_position() const { fatal("Invalid position. {}", *this); }
 
 ChunkMaterialPosition world_to_chunk_material_position(WorldMaterialPosition position,
                                                        WorldMaterialPosition origin) {

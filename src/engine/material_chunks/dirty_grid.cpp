@@ -1,6 +1,5 @@
 #include "engine/material_chunks/dirty_grid.hpp"
 
-#include "engine/chunk_material_position.hpp"
 #include "engine/material_chunks/material_chunk.hpp"
 
 #include <algorithm>
@@ -17,24 +16,6 @@ DirtyGrid::DirtyGrid(std::int64_t block_x, std::int64_t block_y)
             rect.block_y = i;
         }
     }
-}
-
-void DirtyGrid::mark(std::int64_t x, std::int64_t y) {
-    // Unsigned like the offsets they are; a cell left of or above the grid wraps to a huge
-    // value and so lands beyond its rows.
-    const std::uint64_t column =
-        ((static_cast<std::uint64_t>(x) - static_cast<std::uint64_t>(origin.x)) / BLOCK) % SIDE;
-    const std::uint64_t row =
-        (static_cast<std::uint64_t>(y) - static_cast<std::uint64_t>(origin.y)) / BLOCK;
-    const std::uint64_t index = column + SIDE * row;
-    // Testing the row first keeps a huge row from wrapping the index back into range.
-    if (row >= SIDE || index >= rects.size()) {
-        return;
-    }
-    // Chunk-local cell: the remainder of the floor division by the chunk size.
-    constexpr std::int64_t LOCAL_MASK = static_cast<std::int64_t>(MATERIAL_CHUNK_SIZE) - 1;
-    rects[index].mark(static_cast<std::uint64_t>(x & LOCAL_MASK),
-                      static_cast<std::uint64_t>(y & LOCAL_MASK));
 }
 
 void DirtyGrid::apply(ChunkMap<MaterialChunk>& chunks) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace quarnelis::engine {
@@ -16,8 +17,26 @@ struct DirtyRect {
     bool active = false;
 
     // Grows the rect to include the chunk-local cell (x, y); the upper bounds never go
-    // past the chunk's last cell.
-    void mark(std::uint64_t x, std::uint64_t y);
+    // past the chunk's last cell. Inline: every write in the update marks a cell.
+    void mark(std::uint64_t x, std::uint64_t y) {
+        constexpr std::uint64_t LAST = 1023;
+        if (active) {
+            min_x = std::min(min_x, x);
+            if (x > (max_x == 0 ? 0 : max_x - 1)) {
+                max_x = std::min(x, LAST);
+            }
+            min_y = std::min(min_y, y);
+            if (y > (max_y == 0 ? 0 : max_y - 1)) {
+                max_y = std::min(y, LAST);
+            }
+        } else {
+            min_x = x;
+            max_x = std::min(x, LAST);
+            min_y = y;
+            max_y = std::min(y, LAST);
+        }
+        active = true;
+    }
 
     // The rect grown by 2 cells on every side where that stays inside the chunk; a side
     // that cannot grow by 2 does not grow at all. The update visits this area around each

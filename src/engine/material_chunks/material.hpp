@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 
@@ -93,13 +94,54 @@ struct Material {
 
 static_assert(sizeof(Material) == 3);
 
-// A cell change as reported to the hooks and listeners; an absent material is an empty
-// cell.
-struct MaterialChange {
-    std::optional<Material> old_material;
-    std::optional<Material> new_material;
+// A material or none, as cell changes are reported: the three material bytes, with tag 15
+// (never the tag of a material in a cell) standing for none. The update reports every cell
+// change with two of these, so they are one 32-bit word, made from a cell without branches
+// (MaterialCell::material) and passed in registers; a std::optional<Material> costs
+// several times more there.
+class alignas(4) OptionalMaterial {
+public:
+    static constexpr std::uint8_t NONE_TAG = 15;
 
-    friend constexpr bool operator==(const MaterialChange&, const MaterialChange&) = default;
+    constexpr OptionalMaterial() = default;
+    constexpr OptionalMaterial(std::nullopt_t) {}
+    constexpr OptionalMaterial(Material material) : mat_(material) {}
+
+    constexpr bool has_value() const { return static_cast<std::uint8_t>(mat_.tag) != NONE_TAG; }
+    constexpr explicit operator bool() const { return has_value(); }
+    // The material; only meaningful when has_value().
+    constexpr const Material& operator*() const { return mat_; }
+    constexpr const Material* operator->() const { return &mat_; }
+    // The tag byte, NONE_TAG for none: the form the per-tag tables index.
+    constexpr std::uint8_t tag() const { return static_cast<std::uint8_t>(mat_.tag); }
+
+    // All nones are equal, whatever payload bytes they carry.
+    friend constexpr bool operator==(OptionalMaterial a, OptionalMaterial b) {
+        return a.has_value() == b.has_value() && (!a.has_value() || a.mat_ == b.mat_);
+    }
+
+private:
+    Material mat_{static_cast<MaterialTag>(NONE_TAG)};
+    std::uint8_t unused_ = 0;
+};
+
+static_assert(sizeof(OptionalMaterial) == 4);
+
+// A cell change as reported to the hooks and listeners: the old and the new content.
+struct MaterialChange {
+    OptionalMaterial old_material;
+    OptionalMaterial new_material;
+
+    // Composed in a register: passed on the stack as a hook argument, a change written as
+    // two halves would be read back before the halves reach memory, and the read would stall.
+    static MaterialChange of(OptionalMaterial old_material, OptionalMaterial new_material) {
+        static_assert(std::endian::native == std::endian::little);
+        const std::uint64_t bits = std::uint64_t{std::bit_cast<std::uint32_t>(new_material)} << 32 |
+                                   std::bit_cast<std::uint32_t>(old_material);
+        return std::bit_cast<MaterialChange>(bits);
+    }
+
+    friend constexpr bool operator==(MaterialChange, MaterialChange) = default;
 };
 
 }  // namespace quarnelis::engine

@@ -4,7 +4,6 @@
 #include "engine/material_chunks/material.hpp"
 
 #include <cstdint>
-#include <optional>
 
 namespace quarnelis::engine {
 
@@ -20,7 +19,7 @@ public:
 
     virtual void on_material_placed(std::int32_t chunk_x, std::int32_t chunk_y,
                                     std::uint64_t cell_x, std::uint64_t cell_y,
-                                    std::optional<Material> material) = 0;
+                                    OptionalMaterial material) = 0;
     virtual void on_material_changed(std::int32_t chunk_x, std::int32_t chunk_y,
                                      std::uint64_t cell_x, std::uint64_t cell_y,
                                      std::int64_t world_x, std::int64_t world_y,

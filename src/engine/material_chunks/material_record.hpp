@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 
@@ -50,11 +51,13 @@ struct alignas(4) MaterialCell {
         return MaterialRecord{mat, static_cast<UpdateState>(state)};
     }
 
-    constexpr std::optional<Material> material() const {
-        if (is_empty()) {
-            return std::nullopt;
-        }
-        return mat;
+    // The material, or none for an empty cell; computed on the word without branches.
+    constexpr OptionalMaterial material() const {
+        static_assert(std::endian::native == std::endian::little);
+        const auto word = std::bit_cast<std::uint32_t>(*this);
+        const std::uint32_t none = (word >> 24) == EMPTY_STATE ? OptionalMaterial::NONE_TAG : 0;
+        // Tag 0 to 14 or'ed with 15 is 15; the state byte becomes the spare zero byte.
+        return std::bit_cast<OptionalMaterial>((word & 0x00FF'FFFFu) | none);
     }
 
     friend constexpr bool operator==(MaterialCell, MaterialCell) = default;

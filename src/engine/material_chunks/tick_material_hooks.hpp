@@ -5,7 +5,6 @@
 #include "engine/material_chunks/material.hpp"
 
 #include <cstdint>
-#include <optional>
 
 namespace quarnelis::engine {
 
@@ -26,8 +25,7 @@ public:
 
     virtual void on_material_placed(const ChunkMap<UnsafeTileChunk>& tiles, std::int32_t chunk_x,
                                     std::int32_t chunk_y, std::uint64_t cell_x,
-                                    std::uint64_t cell_y,
-                                    std::optional<Material> material) const = 0;
+                                    std::uint64_t cell_y, OptionalMaterial material) const = 0;
     virtual void on_material_changed(const ChunkMap<UnsafeTileChunk>& tiles, std::int32_t chunk_x,
                                      std::int32_t chunk_y, std::uint64_t cell_x,
                                      std::uint64_t cell_y, std::int64_t world_x,

@@ -17,21 +17,8 @@ MaterialCell moved(MaterialCell word) {
 
 }  // namespace
 
-MaterialCell& UnsafeMaterialChunk::cell_at(std::uint64_t x, std::uint64_t y) const {
-    const std::uint64_t index = x + y * MATERIAL_CHUNK_SIZE;
-    if (index >= cells.size()) {
-        fatal("get_material called with out of bounds position: {}", ChunkMaterialPosition{x, y});
-    }
-    return cells[index];
-}
-
-MaterialCell& UnsafeMaterialChunk::record_at(std::uint64_t x, std::uint64_t y) const {
-    const std::uint64_t index = x + y * MATERIAL_CHUNK_SIZE;
-    if (index >= cells.size()) {
-        fatal("get_material_record called with out of bounds position: {}",
-              ChunkMaterialPosition{x, y});
-    }
-    return cells[index];
+void UnsafeMaterialChunk::out_of_bounds(const char* caller, std::uint64_t x, std::uint64_t y) {
+    fatal("{} called with out of bounds position: {}", caller, ChunkMaterialPosition{x, y});
 }
 
 void UnsafeMaterialChunk::report(const TickMaterialHooks& hooks,
@@ -48,7 +35,7 @@ void UnsafeMaterialChunk::set_record(const TickMaterialHooks& hooks,
     MaterialCell& cell = cell_at(x, y);
     const MaterialCell old = cell;
     cell = word;
-    report(hooks, tiles, x, y, {old.material(), word.material()});
+    report(hooks, tiles, x, y, MaterialChange::of(old.material(), word.material()));
     const WorldMaterialPosition w = world(x, y);
     grid.mark(w.x, w.y);
 }
@@ -73,16 +60,16 @@ bool UnsafeMaterialChunk::swap_records(const TickMaterialHooks& hooks,
     cell_a = moved(old_b);
     cell_b = moved(old_a);
     // Read back: with a and b the same cell, both reports show the final word.
-    const std::optional<Material> new_a = cell_a.material();
-    const std::optional<Material> new_b = cell_b.material();
+    const OptionalMaterial new_a = cell_a.material();
+    const OptionalMaterial new_b = cell_b.material();
     hooks.on_material_placed(tiles, position.x, position.y, a.x, a.y, new_a);
     hooks.on_material_placed(tiles, position.x, position.y, b.x, b.y, new_b);
     const WorldMaterialPosition world_a = world(a.x, a.y);
     const WorldMaterialPosition world_b = world(b.x, b.y);
     hooks.on_material_changed(tiles, position.x, position.y, a.x, a.y, world_a.x, world_a.y,
-                              {old_a.material(), new_a});
+                              MaterialChange::of(old_a.material(), new_a));
     hooks.on_material_changed(tiles, position.x, position.y, b.x, b.y, world_b.x, world_b.y,
-                              {old_b.material(), new_b});
+                              MaterialChange::of(old_b.material(), new_b));
     mark_updated(grid, a.x, a.y);
     mark_updated(grid, b.x, b.y);
     return true;
@@ -94,7 +81,7 @@ MaterialCell UnsafeMaterialChunk::take_record(const TickMaterialHooks& hooks,
     MaterialCell& cell = cell_at(x, y);
     const MaterialCell old = cell;
     cell = MaterialCell::empty();
-    report(hooks, tiles, x, y, {old.material(), std::nullopt});
+    report(hooks, tiles, x, y, MaterialChange::of(old.material(), std::nullopt));
     return old;
 }
 
@@ -148,10 +135,10 @@ void UnsafeMaterialChunk::reset_update_states(std::span<const DirtyRect> rects) 
                           y);
             }
             MaterialCell* row = cells.data() + row_start;
+            // Branch-free: full and empty cells lie mixed in every row.
             for (std::uint64_t x = rect.min_x; x <= rect.max_x; ++x) {
-                if (row[x].state != MaterialCell::EMPTY_STATE) {
-                    row[x].state = NOT_UPDATED;
-                }
+                const std::uint8_t state = row[x].state;
+                row[x].state = state == MaterialCell::EMPTY_STATE ? state : NOT_UPDATED;
             }
         }
     }

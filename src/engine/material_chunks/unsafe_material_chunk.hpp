@@ -38,10 +38,22 @@ struct UnsafeMaterialChunk {
 
     // The cell, for reading and writing. An index beyond the view stops the program;
     // coordinates below 1024 never reach it.
-    MaterialCell& cell_at(std::uint64_t x, std::uint64_t y) const;
+    MaterialCell& cell_at(std::uint64_t x, std::uint64_t y) const {
+        const std::uint64_t index = x + y * MATERIAL_CHUNK_SIZE;
+        if (index >= cells.size()) [[unlikely]] {
+            out_of_bounds("get_material", x, y);
+        }
+        return cells[index];
+    }
     // The same, for the update's state reset and scan, which name themselves when they
     // stop.
-    MaterialCell& record_at(std::uint64_t x, std::uint64_t y) const;
+    MaterialCell& record_at(std::uint64_t x, std::uint64_t y) const {
+        const std::uint64_t index = x + y * MATERIAL_CHUNK_SIZE;
+        if (index >= cells.size()) [[unlikely]] {
+            out_of_bounds("get_material_record", x, y);
+        }
+        return cells[index];
+    }
 
     // Writes the word as it is, state byte included; reports and marks the cell.
     void set_record(const TickMaterialHooks& hooks, const ChunkMap<UnsafeTileChunk>& tiles,
@@ -82,6 +94,7 @@ struct UnsafeMaterialChunk {
     void reset_update_states(std::span<const DirtyRect> rects) const;
 
 private:
+    [[noreturn]] static void out_of_bounds(const char* caller, std::uint64_t x, std::uint64_t y);
     WorldMaterialPosition world(std::uint64_t x, std::uint64_t y) const {
         return ChunkMaterialPosition{x, y}.to_world_position(origin);
     }

@@ -40,6 +40,13 @@ TEST(MaterialRecordTest, StateTwoIsEmptyWhateverTheOtherBytes) {
     EXPECT_TRUE(cell.is_empty());
     EXPECT_EQ(cell.record(), std::nullopt);
     EXPECT_EQ(cell.material(), std::nullopt);
+    EXPECT_EQ(cell.material().tag(), OptionalMaterial::NONE_TAG);
+    // Every tag reads back as itself from a full cell.
+    for (std::uint8_t tag = 0; tag < 15; ++tag) {
+        const MaterialCell full{{static_cast<MaterialTag>(tag), 3, 4}, 1};
+        EXPECT_EQ(full.material().tag(), tag);
+        EXPECT_EQ(*full.material(), (Material{static_cast<MaterialTag>(tag), 3, 4}));
+    }
 }
 
 }  // namespace

@@ -35,5 +35,27 @@ TEST(MaterialTest, PayloadsRoundTripThroughTheirBytes) {
     EXPECT_EQ(Material::smoke({2}, 5), (Material{MaterialTag::Smoke, 2, 5}));
 }
 
+TEST(MaterialTest, OptionalMaterialHasTagFifteenForNone) {
+    const OptionalMaterial none = std::nullopt;
+    EXPECT_FALSE(none.has_value());
+    EXPECT_EQ(none.tag(), OptionalMaterial::NONE_TAG);
+    EXPECT_EQ(none, OptionalMaterial{});
+
+    const OptionalMaterial water = Material::water({Direction::Right});
+    EXPECT_TRUE(water.has_value());
+    EXPECT_EQ(water.tag(), 6);
+    EXPECT_EQ(*water, Material::water({Direction::Right}));
+    EXPECT_NE(water, none);
+    EXPECT_NE(water, OptionalMaterial(Material::water({Direction::Left})));
+}
+
+TEST(MaterialTest, ChangeKeepsOldAndNewInOrder) {
+    const MaterialChange change = MaterialChange::of(Material{MaterialTag::Sand2}, std::nullopt);
+    EXPECT_EQ(change.old_material, Material{MaterialTag::Sand2});
+    EXPECT_FALSE(change.new_material.has_value());
+    EXPECT_EQ(MaterialChange::of(std::nullopt, Material::fire({1, 2})),
+              (MaterialChange{std::nullopt, Material::fire({1, 2})}));
+}
+
 }  // namespace
 }  // namespace quarnelis::engine

@@ -9,13 +9,12 @@
 
 #include <fmt/format.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace quarnelis::engine::testing {
 
-inline std::string text(std::optional<Material> material) {
+inline std::string text(OptionalMaterial material) {
     return material ? fmt::format("{}", *material) : "none";
 }
 
@@ -24,7 +23,7 @@ struct RecordingHooks : MaterialHooks {
     bool open = true;
 
     void on_material_placed(std::int32_t chunk_x, std::int32_t chunk_y, std::uint64_t cell_x,
-                            std::uint64_t cell_y, std::optional<Material> material) override {
+                            std::uint64_t cell_y, OptionalMaterial material) override {
         calls.push_back(fmt::format("placed ({}, {}) ({}, {}) {}", chunk_x, chunk_y, cell_x, cell_y,
                                     text(material)));
     }
@@ -56,7 +55,7 @@ struct RecordingTickHooks : TickMaterialHooks {
 
     void on_material_placed(const ChunkMap<UnsafeTileChunk>& tiles, std::int32_t chunk_x,
                             std::int32_t chunk_y, std::uint64_t cell_x, std::uint64_t cell_y,
-                            std::optional<Material> material) const override {
+                            OptionalMaterial material) const override {
         last_tiles = &tiles;
         calls.push_back(fmt::format("placed ({}, {}) ({}, {}) {}", chunk_x, chunk_y, cell_x, cell_y,
                                     text(material)));
