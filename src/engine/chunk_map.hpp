@@ -24,8 +24,7 @@ struct ChunkPosition {
     // y in the high half, x in the low half. The chunk maps use this value itself as the
     // hash.
     constexpr std::uint64_t packed_key() const {
-        return (std::uint64_t{static_cast<std::uint32_t>(y)} << 32) |
-               static_cast<std::uint32_t>(x);
+        return (std::uint64_t{static_cast<std::uint32_t>(y)} << 32) | static_cast<std::uint32_t>(x);
     }
 
     friend constexpr bool operator==(ChunkPosition, ChunkPosition) = default;

@@ -2,40 +2,25 @@
 
 #include "engine/fatal.hpp"
 
-#include <limits>
-
 namespace quarnelis::engine {
 
 namespace {
 
-[[noreturn]] void negative_difference(WorldMaterialPosition position,
-                                      WorldMaterialPosition origin, std::int64_t difference) {
-    fatal("Failed to convert world material position to chunk material position. Origin: {}. "
-          "World Material Pos: {}. Result: {}",
-          origin, position, difference);
-}
-
-std::int64_t wrapping_add(std::int64_t a, std::int64_t b) {
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) +
-                                     static_cast<std::uint64_t>(b));
+[[noreturn]] void negative_difference(WorldMaterialPosition position, WorldMaterialPosition origin,
+                                      std::int64_t difference) {
+    fatal(
+        "Failed to convert world material position to chunk material position. Origin: {}. "
+        "World Material Pos: {}. Result: {}",
+        origin, position, difference);
 }
 
 std::int64_t wrapping_sub(std::int64_t a, std::int64_t b) {
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) -
-                                     static_cast<std::uint64_t>(b));
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b));
 }
 
 }  // namespace
 
-WorldMaterialPosition ChunkMaterialPosition::to_world_position(
-    WorldMaterialPosition origin) const {
-    constexpr auto limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    if (x > limit || y > limit) {
-        fatal("Invalid position. {}", *this);
-    }
-    return {wrapping_add(static_cast<std::int64_t>(x), origin.x),
-            wrapping_add(static_cast<std::int64_t>(y), origin.y)};
-}
+void ChunkMaterialPosition::invalid_position() const { fatal("Invalid position. {}", *this); }
 
 ChunkMaterialPosition world_to_chunk_material_position(WorldMaterialPosition position,
                                                        WorldMaterialPosition origin) {

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <cstdint>
+#include <limits>
 
 namespace quarnelis::engine {
 
@@ -18,10 +19,23 @@ struct ChunkMaterialPosition {
     std::uint64_t y = 0;
 
     // The world cell, given the world cell of the chunk's cell (0, 0). Stops the program
-    // when a component does not fit a signed 64-bit value.
-    WorldMaterialPosition to_world_position(WorldMaterialPosition origin) const;
+    // when a component does not fit a signed 64-bit value. Inline: every reported cell
+    // change in the update converts its position.
+    WorldMaterialPosition to_world_position(WorldMaterialPosition origin) const {
+        constexpr std::uint64_t LIMIT = std::numeric_limits<std::int64_t>::max();
+        if (x > LIMIT || y > LIMIT) [[unlikely]] {
+            invalid_position();
+        }
+        // Wrapping, as offsets from an origin far out must not overflow into undefined
+        // behaviour.
+        return {static_cast<std::int64_t>(x + static_cast<std::uint64_t>(origin.x)),
+                static_cast<std::int64_t>(y + static_cast<std::uint64_t>(origin.y))};
+    }
 
     friend constexpr bool operator==(ChunkMaterialPosition, ChunkMaterialPosition) = default;
+
+private:
+    [[noreturn]] void invalid_position() const;
 };
 
 // The position inside the material chunk whose first cell is origin. Stops the program
@@ -34,8 +48,7 @@ ChunkMaterialPosition world_to_chunk_material_position(WorldMaterialPosition pos
 
 template <>
 struct fmt::formatter<quarnelis::engine::ChunkMaterialPosition> : quarnelis::PlainFormatter {
-    auto format(const quarnelis::engine::ChunkMaterialPosition& p,
-                fmt::format_context& ctx) const {
+    auto format(const quarnelis::engine::ChunkMaterialPosition& p, fmt::format_context& ctx) const {
         return fmt::format_to(ctx.out(), "ChunkMaterialPosition {{ x: {}, y: {} }}", p.x, p.y);
     }
 };

@@ -40,8 +40,7 @@ struct WorldPosition {
 
 template <>
 struct fmt::formatter<quarnelis::engine::WorldMaterialPosition> : quarnelis::PlainFormatter {
-    auto format(const quarnelis::engine::WorldMaterialPosition& p,
-                fmt::format_context& ctx) const {
+    auto format(const quarnelis::engine::WorldMaterialPosition& p, fmt::format_context& ctx) const {
         return fmt::format_to(ctx.out(), "WorldMaterialPosition {{ x: {}, y: {} }}", p.x, p.y);
     }
 };

@@ -8,9 +8,10 @@ namespace {
 
 [[noreturn]] void negative_difference(WorldTilePosition position, WorldTilePosition origin,
                                       std::int64_t difference) {
-    fatal("Failed to convert world tile position to chunk tile position. Origin: {}. World Tile "
-          "Pos: {}. Result: {}",
-          origin, position, difference);
+    fatal(
+        "Failed to convert world tile position to chunk tile position. Origin: {}. World Tile "
+        "Pos: {}. Result: {}",
+        origin, position, difference);
 }
 
 }  // namespace

@@ -35,13 +35,12 @@ TEST(ChunkMaterialPositionTest, ConvertsFromWorldAgainstOrigin) {
 }
 
 TEST(ChunkMaterialPositionTest, NegativeDifferenceStopsNamingOriginPositionAndDifference) {
-    EXPECT_EXIT(world_to_chunk_material_position({-1, 5}, {0, 0}),
-                ::testing::ExitedWithCode(101),
+    EXPECT_EXIT(world_to_chunk_material_position({-1, 5}, {0, 0}), ::testing::ExitedWithCode(101),
                 "^Failed to convert world material position to chunk material position\\. "
                 "Origin: WorldMaterialPosition \\{ x: 0, y: 0 \\}\\. World Material Pos: "
                 "WorldMaterialPosition \\{ x: -1, y: 5 \\}\\. Result: -1\n$");
-    EXPECT_EXIT(world_to_chunk_material_position({4, -7}, {0, 0}),
-                ::testing::ExitedWithCode(101), "Result: -7\n$");
+    EXPECT_EXIT(world_to_chunk_material_position({4, -7}, {0, 0}), ::testing::ExitedWithCode(101),
+                "Result: -7\n$");
 }
 
 }  // namespace

@@ -54,8 +54,7 @@ TEST(WorldPositionTest, ConvertsWithFloorAndSaturation) {
 }
 
 TEST(WorldPositionTest, PrintsFloatsWithAPointAndShortestDigits) {
-    EXPECT_EQ(fmt::format("{}", WorldPosition{16.0, -32.5}),
-              "WorldPosition { x: 16.0, y: -32.5 }");
+    EXPECT_EQ(fmt::format("{}", WorldPosition{16.0, -32.5}), "WorldPosition { x: 16.0, y: -32.5 }");
     EXPECT_EQ(fmt::format("{}", WorldPosition{0.1 + 0.2, 1e21}),
               "WorldPosition { x: 0.30000000000000004, y: 1000000000000000000000.0 }");
 }

@@ -1,0 +1,101 @@
+#include "engine/material_chunks/material_chunk.hpp"
+#include "engine/material_chunks/unsafe_material_chunk.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+namespace quarnelis::engine {
+namespace {
+
+// Tick-time hooks that do nothing, to measure what the cell operations cost around them.
+struct NoHooks : TickMaterialHooks {
+    void on_material_placed(const ChunkMap<UnsafeTileChunk>&, std::int32_t, std::int32_t,
+                            std::uint64_t, std::uint64_t, OptionalMaterial) const override {}
+    void on_material_changed(const ChunkMap<UnsafeTileChunk>&, std::int32_t, std::int32_t,
+                             std::uint64_t, std::uint64_t, std::int64_t, std::int64_t,
+                             MaterialChange) const override {}
+    bool is_open(const ChunkMap<UnsafeTileChunk>&, std::int64_t, std::int64_t) const override {
+        return true;
+    }
+    std::uint8_t tile_kind_at(const ChunkMap<UnsafeTileChunk>&, std::int64_t,
+                              std::int64_t) const override {
+        return 0;
+    }
+    bool break_tile(const ChunkMap<UnsafeTileChunk>&, DirtyGrid&, const UnsafeMaterialChunk&,
+                    ChaCha12Rng&, std::int64_t, std::int64_t) const override {
+        return false;
+    }
+    bool mask_tile(const ChunkMap<UnsafeTileChunk>&, DirtyGrid&, const UnsafeMaterialChunk&,
+                   ChaCha12Rng&, std::int64_t, std::int64_t) const override {
+        return false;
+    }
+};
+
+// About half the cells full, scattered, as in falling material.
+MaterialChunk half_full_chunk() {
+    MaterialChunk chunk({0, 0});
+    std::mt19937 random(7);
+    for (MaterialCell& cell : chunk.cells) {
+        if ((random() & 1) != 0) {
+            cell = MaterialCell::of({MaterialTag::Sand1}, UpdateState::AlreadyUpdated);
+        }
+    }
+    return chunk;
+}
+
+// The start of a tick over a chunk whose every block is dirty.
+void BM_ResetUpdateStatesWholeChunk(benchmark::State& state) {
+    MaterialChunk chunk = half_full_chunk();
+    const UnsafeMaterialChunk view(chunk);
+    std::vector<DirtyRect> rects;
+    for (std::uint64_t by = 0; by < 16; ++by) {
+        for (std::uint64_t bx = 0; bx < 16; ++bx) {
+            DirtyRect rect;
+            rect.mark(bx * 64, by * 64);
+            rect.mark(bx * 64 + 63, by * 64 + 63);
+            rects.push_back(rect);
+        }
+    }
+    for (auto _ : state) {
+        view.reset_update_states(rects);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(chunk.cells.size()));
+}
+BENCHMARK(BM_ResetUpdateStatesWholeChunk);
+
+// A falling cell: one swap with the cell below, inside one block.
+void BM_SwapRecords(benchmark::State& state) {
+    MaterialChunk chunk = half_full_chunk();
+    const UnsafeMaterialChunk view(chunk);
+    const ChunkMap<UnsafeTileChunk> tiles(tile_chunk_key);
+    const NoHooks hooks;
+    DirtyGrid grid(0, 0);
+    std::uint64_t i = 0;
+    for (auto _ : state) {
+        const std::uint64_t x = i & 63;
+        const std::uint64_t y = (i >> 6) & 62;
+        view.swap_records(hooks, tiles, grid, {x, y}, {x, y + 1});
+        ++i;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SwapRecords);
+
+// The mark every write of a job makes, over the cells a job reaches.
+void BM_DirtyGridMark(benchmark::State& state) {
+    DirtyGrid grid(1024, 1024);
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        grid.mark(1014 + (i & 63) + (i >> 6 & 7), 1014 + (i >> 3 & 63));
+        ++i;
+    }
+    benchmark::DoNotOptimize(grid.rects);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DirtyGridMark);
+
+}  // namespace
+}  // namespace quarnelis::engine

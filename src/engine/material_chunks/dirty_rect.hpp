@@ -1,0 +1,49 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+namespace quarnelis::engine {
+
+// The dirty area of one 64 x 64-cell block: inclusive bounds in chunk-local cells. The
+// bounds of an inactive rect mean nothing and are overwritten by the first mark.
+struct DirtyRect {
+    std::uint64_t min_y = 0;
+    std::uint64_t min_x = 0;
+    std::uint64_t max_x = 0;
+    std::uint64_t max_y = 0;
+    std::uint64_t block_x = 0;  // the block's column in its grid
+    std::uint64_t block_y = 0;  // the block's row
+    bool active = false;
+
+    // Grows the rect to include the chunk-local cell (x, y); the upper bounds never go
+    // past the chunk's last cell. Inline: every write in the update marks a cell.
+    void mark(std::uint64_t x, std::uint64_t y) {
+        constexpr std::uint64_t LAST = 1023;
+        if (active) {
+            min_x = std::min(min_x, x);
+            if (x > (max_x == 0 ? 0 : max_x - 1)) {
+                max_x = std::min(x, LAST);
+            }
+            min_y = std::min(min_y, y);
+            if (y > (max_y == 0 ? 0 : max_y - 1)) {
+                max_y = std::min(y, LAST);
+            }
+        } else {
+            min_x = x;
+            max_x = std::min(x, LAST);
+            min_y = y;
+            max_y = std::min(y, LAST);
+        }
+        active = true;
+    }
+
+    // The rect grown by 2 cells on every side where that stays inside the chunk; a side
+    // that cannot grow by 2 does not grow at all. The update visits this area around each
+    // dirty rect, since a rule reaches up to 2 cells from the cell it runs for.
+    DirtyRect grown() const;
+
+    friend constexpr bool operator==(const DirtyRect&, const DirtyRect&) = default;
+};
+
+}  // namespace quarnelis::engine
