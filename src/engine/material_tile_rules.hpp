@@ -9,6 +9,7 @@
 #include "engine/tile.hpp"
 
 #include <cstdint>
+#include <optional>
 
 namespace quarnelis::engine::material_tile_rules {
 
@@ -19,6 +20,19 @@ constexpr bool is_mask_material(OptionalMaterial material) {
     const std::uint8_t tag = material.tag();
     return tag == static_cast<std::uint8_t>(MaterialTag::MaskKeep) ||
            tag == static_cast<std::uint8_t>(MaterialTag::FlammableMaskKeep);
+}
+
+// The material that the cells of a masked tile of this kind turn into: Wood burns, Stone
+// does not; other kinds keep their cells as they are.
+constexpr std::optional<Material> mask_material(TileKind kind) {
+    switch (kind) {
+    case TileKind::Wood:
+        return Material{MaterialTag::FlammableMaskKeep};
+    case TileKind::Stone:
+        return Material{MaterialTag::MaskKeep};
+    default:
+        return std::nullopt;
+    }
 }
 
 // The kind of the tile over a world cell, MISSING_TILE_KIND without a tile chunk.

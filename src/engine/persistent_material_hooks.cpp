@@ -100,15 +100,11 @@ bool PersistentMaterialHooks::mask_tile(MaterialChunk& chunk, ChaCha12Rng&, std:
         tile->masked = Masked::amount(64);
         kind = tile->tile_type.kind;
     }
-    Material mask;
-    if (kind == TileKind::Wood) {
-        mask = Material{MaterialTag::FlammableMaskKeep};
-    } else if (kind == TileKind::Stone) {
-        mask = Material{MaterialTag::MaskKeep};
-    } else {
+    const std::optional<Material> mask = material_tile_rules::mask_material(kind);
+    if (!mask) {
         return true;
     }
-    fill_tile(*this, chunk, tile_x, tile_y, false, [mask] { return mask; });
+    fill_tile(*this, chunk, tile_x, tile_y, false, [&mask] { return *mask; });
     return true;
 }
 
