@@ -78,6 +78,70 @@ inline void block_into(const std::uint32_t* key, std::uint64_t counter, std::uin
     out[15] = x15 + in[15];
 }
 
+// Four blocks at once, counters counter .. counter + 3, each lane of the vectors one block;
+// out receives the four blocks one after the other. SSE2 (every x86-64) runs the lanes in
+// one instruction each.
+using Lanes = std::uint32_t __attribute__((vector_size(16)));
+
+inline Lanes rotl_lanes(Lanes v, int n) { return (v << n) | (v >> (32 - n)); }
+
+inline void quarter_round_lanes(Lanes& a, Lanes& b, Lanes& c, Lanes& d) {
+    a += b;
+    d = rotl_lanes(d ^ a, 16);
+    c += d;
+    b = rotl_lanes(b ^ c, 12);
+    a += b;
+    d = rotl_lanes(d ^ a, 8);
+    c += d;
+    b = rotl_lanes(b ^ c, 7);
+}
+
+void four_blocks_into(const std::uint32_t* key, std::uint64_t counter, std::uint64_t stream,
+                      int rounds, std::uint32_t* out) {
+    Lanes in[16];
+    for (int i = 0; i < 4; ++i) {
+        in[i] = Lanes{} + SIGMA[i];
+    }
+    for (int i = 0; i < 8; ++i) {
+        in[4 + i] = Lanes{} + key[i];
+    }
+    for (std::uint32_t lane = 0; lane < 4; ++lane) {
+        const std::uint64_t block_counter = counter + lane;
+        in[12][lane] = static_cast<std::uint32_t>(block_counter);
+        in[13][lane] = static_cast<std::uint32_t>(block_counter >> 32);
+    }
+    in[14] = Lanes{} + static_cast<std::uint32_t>(stream);
+    in[15] = Lanes{} + static_cast<std::uint32_t>(stream >> 32);
+
+    Lanes x[16];
+    for (int i = 0; i < 16; ++i) {
+        x[i] = in[i];
+    }
+    int remaining = rounds;
+    for (; remaining >= 2; remaining -= 2) {
+        quarter_round_lanes(x[0], x[4], x[8], x[12]);
+        quarter_round_lanes(x[1], x[5], x[9], x[13]);
+        quarter_round_lanes(x[2], x[6], x[10], x[14]);
+        quarter_round_lanes(x[3], x[7], x[11], x[15]);
+        quarter_round_lanes(x[0], x[5], x[10], x[15]);
+        quarter_round_lanes(x[1], x[6], x[11], x[12]);
+        quarter_round_lanes(x[2], x[7], x[8], x[13]);
+        quarter_round_lanes(x[3], x[4], x[9], x[14]);
+    }
+    if (remaining == 1) {
+        quarter_round_lanes(x[0], x[4], x[8], x[12]);
+        quarter_round_lanes(x[1], x[5], x[9], x[13]);
+        quarter_round_lanes(x[2], x[6], x[10], x[14]);
+        quarter_round_lanes(x[3], x[7], x[11], x[15]);
+    }
+    for (int i = 0; i < 16; ++i) {
+        const Lanes sum = x[i] + in[i];
+        for (int lane = 0; lane < 4; ++lane) {
+            out[16 * lane + i] = sum[lane];
+        }
+    }
+}
+
 std::uint32_t load_le32(const std::uint8_t* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
            (static_cast<std::uint32_t>(bytes[2]) << 16) |
@@ -107,20 +171,20 @@ ChaCha12Rng ChaCha12Rng::seed_from_u64(std::uint64_t seed) {
 }
 
 void ChaCha12Rng::refill() {
-    block_into(key_words_.data(), counter_, 0, 12, block_.data());
-    ++counter_;
+    four_blocks_into(key_words_.data(), counter_, 0, 12, block_.data());
+    counter_ += 4;
     index_ = 0;
 }
 
 std::uint32_t ChaCha12Rng::next_u32() {
-    if (index_ >= 16) {
+    if (index_ >= BUFFERED_WORDS) {
         refill();
     }
     return block_[index_++];
 }
 
 std::uint64_t ChaCha12Rng::next_u64() {
-    if (index_ < 15) {
+    if (index_ < BUFFERED_WORDS - 1) {
         const std::uint64_t low = block_[index_];
         const std::uint64_t high = block_[index_ + 1];
         index_ += 2;

@@ -23,9 +23,13 @@ private:
     void refill();
 
     std::array<std::uint32_t, 8> key_words_{};
-    std::uint64_t counter_ = 0;
-    std::array<std::uint32_t, 16> block_{};
-    unsigned index_ = 16;  // next word of block_; 16 means empty
+    // Four blocks are made at a time (one per vector lane), which is several times faster
+    // than one by one; the words come out in the same order.
+    static constexpr unsigned BUFFERED_WORDS = 4 * 16;
+
+    std::uint64_t counter_ = 0;  // the block after the buffered ones
+    std::array<std::uint32_t, BUFFERED_WORDS> block_{};
+    unsigned index_ = BUFFERED_WORDS;  // next word of block_; BUFFERED_WORDS means empty
 };
 
 // The ChaCha block function with a given number of rounds (20 for the published test

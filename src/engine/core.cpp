@@ -27,11 +27,13 @@ void Engine::tick(const SharedCell<ListenerRegistry>& registry,
     make_unsafe_tiles.stop();
 
     {
+        // The tile views come first: the hooks index them.
+        const auto tile_views = ChunkMap<UnsafeTileChunk>::make_unsafe(tile_chunks);
+
         make_unsafe_hooks.start();
-        const TickTimeMaterialHooks hooks(std::move(fullness), fullness_scale);
+        const TickTimeMaterialHooks hooks(std::move(fullness), fullness_scale, tile_views);
         make_unsafe_hooks.stop();
 
-        const auto tile_views = ChunkMap<UnsafeTileChunk>::make_unsafe(tile_chunks);
         update_material_chunks(updater.chunks, hooks, ticks, tile_views, update_counters);
     }
 

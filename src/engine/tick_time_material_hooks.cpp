@@ -32,8 +32,12 @@ void fill_tile(const TickMaterialHooks& hooks, const ChunkMap<UnsafeTileChunk>& 
 }  // namespace
 
 TickTimeMaterialHooks::TickTimeMaterialHooks(
-    ChunkMap<renderer_vulkan::UnsafeFullnessChunk> fullness, std::uint64_t fullness_scale)
-    : fullness_(std::move(fullness)), fullness_scale_(fullness_scale) {}
+    ChunkMap<renderer_vulkan::UnsafeFullnessChunk> fullness, std::uint64_t fullness_scale,
+    const ChunkMap<UnsafeTileChunk>& tiles)
+    : fullness_(std::move(fullness)),
+      fullness_lookup_(fullness_),
+      fullness_scale_(fullness_scale),
+      tile_lookup_(tiles) {}
 
 void TickTimeMaterialHooks::on_material_placed(const ChunkMap<UnsafeTileChunk>&, std::int32_t,
                                                std::int32_t, std::uint64_t, std::uint64_t,
@@ -49,20 +53,31 @@ void TickTimeMaterialHooks::on_material_changed(const ChunkMap<UnsafeTileChunk>&
     // tile's 8 x 8 cells. A job changes cells at most 10 cells outside its 64 x 64 block, and
     // the blocks of one phase have a whole block between them, so the tiles and fullness
     // cells of two jobs of a phase are always several tiles apart.
-    material_tile_rules::wear_mask(tiles, world_x, world_y, change);
-    renderer_vulkan::update_fullness(fullness_, chunk_x, chunk_y, cell_x, cell_y, change,
-                                     fullness_scale_);
+    with_tiles(tiles, [&](const auto& views) {
+        material_tile_rules::wear_mask(views, world_x, world_y, change);
+    });
+    // update_fullness, with the view found through the table.
+    if (const renderer_vulkan::UnsafeFullnessChunk* view =
+            fullness_lookup_.lookup({chunk_x, chunk_y})) {
+        view->on_material_change(renderer_vulkan::to_fullness_position(cell_x, fullness_scale_),
+                                 renderer_vulkan::to_fullness_position(cell_y, fullness_scale_),
+                                 change);
+    }
 }
 
 bool TickTimeMaterialHooks::is_open(const ChunkMap<UnsafeTileChunk>& tiles, std::int64_t world_x,
                                     std::int64_t world_y) const {
-    return material_tile_rules::is_open(tiles, world_x, world_y);
+    return with_tiles(tiles, [&](const auto& views) {
+        return material_tile_rules::is_open(views, world_x, world_y);
+    });
 }
 
 std::uint8_t TickTimeMaterialHooks::tile_kind_at(const ChunkMap<UnsafeTileChunk>& tiles,
                                                  std::int64_t world_x,
                                                  std::int64_t world_y) const {
-    return material_tile_rules::tile_kind_at(tiles, world_x, world_y);
+    return with_tiles(tiles, [&](const auto& views) {
+        return material_tile_rules::tile_kind_at(views, world_x, world_y);
+    });
 }
 
 bool TickTimeMaterialHooks::break_tile(const ChunkMap<UnsafeTileChunk>& tiles, DirtyGrid& grid,

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/chunk_lookup.hpp"
 #include "engine/chunk_map.hpp"
 #include "engine/material_chunks/tick_material_hooks.hpp"
+#include "engine/unsafe_tile_chunk.hpp"
 #include "renderer_vulkan/fullness.hpp"
 
 #include <cstdint>
@@ -15,9 +17,15 @@ namespace quarnelis::engine {
 // cells over and beside the cells the calling job changes (see on_material_changed).
 class TickTimeMaterialHooks final : public TickMaterialHooks {
 public:
-    // The views and the scale (one of FULLNESS_SCALES) are those passed to the tick.
+    // The fullness views and the scale (one of FULLNESS_SCALES) are those passed to the
+    // tick; tiles are the tick's raw tile views, which the hooks index for their lookups
+    // (they also answer for any other map of views passed to them, without the index).
     TickTimeMaterialHooks(ChunkMap<renderer_vulkan::UnsafeFullnessChunk> fullness,
-                          std::uint64_t fullness_scale);
+                          std::uint64_t fullness_scale, const ChunkMap<UnsafeTileChunk>& tiles);
+
+    // The lookup tables point into the hooks' own maps.
+    TickTimeMaterialHooks(const TickTimeMaterialHooks&) = delete;
+    TickTimeMaterialHooks& operator=(const TickTimeMaterialHooks&) = delete;
 
     // Nothing: nobody listens during the tick.
     void on_material_placed(const ChunkMap<UnsafeTileChunk>& tiles, std::int32_t chunk_x,
@@ -46,8 +54,20 @@ public:
                    std::int64_t tile_y) const override;
 
 private:
+    // Runs rule(tiles) with the indexed views when tiles are those the hooks were built
+    // for, which is always so during the tick.
+    template <typename Rule>
+    decltype(auto) with_tiles(const ChunkMap<UnsafeTileChunk>& tiles, Rule rule) const {
+        if (&tiles == &tile_lookup_.map()) [[likely]] {
+            return rule(tile_lookup_);
+        }
+        return rule(tiles);
+    }
+
     ChunkMap<renderer_vulkan::UnsafeFullnessChunk> fullness_;
+    ChunkLookup<renderer_vulkan::UnsafeFullnessChunk> fullness_lookup_;
     std::uint64_t fullness_scale_;
+    ChunkLookup<UnsafeTileChunk> tile_lookup_;
 };
 
 }  // namespace quarnelis::engine

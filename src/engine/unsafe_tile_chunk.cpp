@@ -18,6 +18,11 @@ bool set_tile(const ChunkMap<UnsafeTileChunk>& views, TileKind kind, std::int64_
     return autotile::set_tile(views, kind, x, y);
 }
 
+bool set_tile(const ChunkLookup<UnsafeTileChunk>& views, TileKind kind, std::int64_t x,
+              std::int64_t y) {
+    return autotile::set_tile(views, kind, x, y);
+}
+
 void update_tile_style(const ChunkMap<UnsafeTileChunk>& views, std::int64_t x, std::int64_t y) {
     autotile::update_tile_style(views, x, y);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/chunk_lookup.hpp"
 #include "engine/chunk_map.hpp"
 #include "engine/tile.hpp"
 #include "engine/tile_chunk.hpp"
@@ -32,6 +33,24 @@ Tile* tile_at(const ChunkMap<UnsafeTileChunk>& views, std::int64_t x, std::int64
 bool set_tile(const ChunkMap<UnsafeTileChunk>& views, TileKind kind, std::int64_t x,
               std::int64_t y);
 void update_tile_style(const ChunkMap<UnsafeTileChunk>& views, std::int64_t x, std::int64_t y);
+
+// The same over a lookup table of the views, for the hot loops of the tick.
+inline Tile* tile_at(const ChunkLookup<UnsafeTileChunk>& views, std::int64_t x, std::int64_t y) {
+    const UnsafeTileChunk* view = views.lookup(tile_chunk_key(x, y));
+    if (view == nullptr) {
+        return nullptr;
+    }
+    // Unsigned: a view found by the key function covers the tile, so both lie below 128.
+    const std::uint64_t lx = static_cast<std::uint64_t>(x) - static_cast<std::uint64_t>(view->origin.x);
+    const std::uint64_t ly = static_cast<std::uint64_t>(y) - static_cast<std::uint64_t>(view->origin.y);
+    if (lx >= TILE_CHUNK_SIZE || ly >= TILE_CHUNK_SIZE) [[unlikely]] {
+        // A view whose origin does not match its key: the map's form says what is wrong.
+        return tile_at(views.map(), x, y);
+    }
+    return &view->tiles.at(lx + static_cast<std::uint64_t>(TILE_CHUNK_SIZE) * ly);
+}
+bool set_tile(const ChunkLookup<UnsafeTileChunk>& views, TileKind kind, std::int64_t x,
+              std::int64_t y);
 
 // Marks the tile as wholly turned into mask material: Amount with all 64 cells standing.
 // Nothing when the chunk is missing.

@@ -35,7 +35,7 @@ protected:
         tiles.insert({0, 0}, TileChunk({0, 0}));
         tile_views.emplace(ChunkMap<UnsafeTileChunk>::make_unsafe(tiles));
         fullness_map.insert({0, 0}, FullnessChunk(256, 0, 0));
-        hooks.emplace(ChunkMap<UnsafeFullnessChunk>::make_unsafe(fullness_map), 2);
+        hooks.emplace(ChunkMap<UnsafeFullnessChunk>::make_unsafe(fullness_map), 2, *tile_views);
     }
 
     Tile& tile(std::int64_t x, std::int64_t y) { return *tile_at(tiles, x, y); }

@@ -86,18 +86,25 @@ void update_material_chunks(ChunkMap<MaterialChunk>& chunks, const TickMaterialH
     counters.make_unsafe_chunks.stop();
 
     counters.produce_element_list.start();
+    std::vector<const UnsafeMaterialChunk*> views(gathered.size());
     std::vector<UpdateElement> elements;
     elements.reserve(rects.size());
-    // Every chunk's states are reset before any rule runs: a job near a border reads and
-    // moves cells of the neighbouring chunk.
-    for (const GatheredChunk& entry : gathered) {
-        const UnsafeMaterialChunk* view = materials.chunks.lookup(entry.position);
-        const std::span<const DirtyRect> list(rects.data() + entry.begin, entry.end - entry.begin);
-        view->reset_update_states(list);
-        for (const DirtyRect& rect : list) {
-            elements.push_back({view, rect, entry.direction});
+    for (std::size_t i = 0; i < gathered.size(); ++i) {
+        const GatheredChunk& entry = gathered[i];
+        views[i] = materials.chunks.lookup(entry.position);
+        for (std::size_t r = entry.begin; r < entry.end; ++r) {
+            elements.push_back({views[i], rects[r], entry.direction});
         }
     }
+    // Every chunk's states are reset before any rule runs, since a job near a border reads
+    // and moves cells of the neighbouring chunk. The resets of different chunks run at the
+    // same time: a rect grown by 2 cells stays inside its chunk, so each writes only its
+    // own chunk's cell array.
+    tbb::parallel_for(std::size_t{0}, gathered.size(), [&](std::size_t i) {
+        const GatheredChunk& entry = gathered[i];
+        views[i]->reset_update_states(
+            std::span<const DirtyRect>(rects.data() + entry.begin, entry.end - entry.begin));
+    });
     counters.produce_element_list.stop();
 
     counters.produce_buckets.start();
