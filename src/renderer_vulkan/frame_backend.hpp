@@ -18,13 +18,20 @@ struct WindowSize {
 };
 
 // The Vulkan work of a frame, apart from its control flow (VulkanRenderer::render), so
-// that the flow can be driven by a fake in tests. Every failure that the frame does not
-// handle itself stops the program inside the back end.
+// that the flow can be driven by a fake in tests. The failures that the frame names are
+// reported back; every other failure stops the program inside the back end.
 class FrameBackend {
 public:
-    struct Acquired {
+    struct Recreation {
+        enum class Status { Done, ExtentRefused, Failed };
+        Status status = Status::Done;
+        std::string error;  // the failure's name when Failed
+    };
+    struct Acquisition {
+        enum class Status { Success, Suboptimal, OutOfDate, Failed };
+        Status status = Status::Success;
         std::uint32_t image_index = 0;
-        bool suboptimal = false;
+        std::string error;  // the failure's name when Failed
     };
     struct Submission {
         enum class Status { Flushed, OutOfDate, Failed };
@@ -38,18 +45,17 @@ public:
     virtual SDL_Window* window() const = 0;
     virtual WindowSize window_size() const = 0;
 
-    // A new swapchain of that extent with its framebuffers and mask target. False when the
-    // surface refuses the extent; any other failure stops with "Failed to recreate
-    // swapchain: " and its name. The per-image command buffers follow the new image count.
-    virtual bool recreate_swapchain(WindowSize size) = 0;
+    // A new swapchain of that extent with its framebuffers and mask target; refused when
+    // the surface does not support the extent. The per-image command buffers follow the
+    // new image count.
+    virtual Recreation recreate_swapchain(WindowSize size) = 0;
     // Records the main pass anew for every image of the swapchain.
     virtual void record_all_command_buffers(float width, float height) = 0;
     // Per image of the current swapchain, whether its layout has been initialised.
     virtual std::vector<bool> image_layouts_initialised() const = 0;
 
-    // Empty when the swapchain is out of date; any other failure stops with "Failed to
-    // acquire next image: " and its name.
-    virtual std::optional<Acquired> acquire_next_image() = 0;
+    // Waits without time-out for the next swapchain image.
+    virtual Acquisition acquire_next_image() = 0;
     // Draws the material mask and waits for it.
     virtual void run_mask_pass(float width, float height) = 0;
     // Records the main pass for one image, replacing that image's command buffer.

@@ -235,13 +235,13 @@ WindowSize VulkanContext::window_size() const {
             static_cast<std::uint32_t>(std::max(height, 0))};
 }
 
-bool VulkanContext::recreate_swapchain(WindowSize size) {
+FrameBackend::Recreation VulkanContext::recreate_swapchain(WindowSize size) {
     auto recreated = swapchain->recreate({size.width, size.height});
     if (recreated.extent_refused) {
-        return false;
+        return {.status = Recreation::Status::ExtentRefused, .error = {}};
     }
     if (!recreated.swapchain) {
-        fatal("Failed to recreate swapchain: {}", recreated.error);
+        return {.status = Recreation::Status::Failed, .error = recreated.error};
     }
     // The old swapchain, its framebuffers and the old mask stay alive for as long as a
     // command buffer or an unfinished frame holds them.
@@ -250,7 +250,7 @@ bool VulkanContext::recreate_swapchain(WindowSize size) {
     std::tie(mask_image_, mask_framebuffer) =
         create_mask_target(*memory_allocator, size, mask_render_pass);
     command_buffers.resize(framebuffers.size());
-    return true;
+    return {.status = Recreation::Status::Done, .error = {}};
 }
 
 void VulkanContext::record_all_command_buffers(float width, float height) {
@@ -272,22 +272,27 @@ void VulkanContext::drop_finished_frames() {
     std::erase_if(unreturned_frames, [](const auto& frame) { return frame->is_signalled(); });
 }
 
-std::optional<FrameBackend::Acquired> VulkanContext::acquire_next_image() {
+FrameBackend::Acquisition VulkanContext::acquire_next_image() {
     drop_finished_frames();
     auto semaphore = std::make_shared<gpu::Semaphore>(device_);
     const auto acquired = swapchain->acquire_next_image(*semaphore);
     switch (acquired.status) {
     case gpu::Swapchain::Status::Success:
+        acquire_semaphore = std::move(semaphore);
+        return {.status = Acquisition::Status::Success,
+                .image_index = acquired.image_index,
+                .error = {}};
     case gpu::Swapchain::Status::Suboptimal:
         acquire_semaphore = std::move(semaphore);
-        return Acquired{.image_index = acquired.image_index,
-                        .suboptimal = acquired.status == gpu::Swapchain::Status::Suboptimal};
+        return {.status = Acquisition::Status::Suboptimal,
+                .image_index = acquired.image_index,
+                .error = {}};
     case gpu::Swapchain::Status::OutOfDate:
-        return std::nullopt;
+        return {.status = Acquisition::Status::OutOfDate, .image_index = 0, .error = {}};
     case gpu::Swapchain::Status::Failed:
         break;
     }
-    fatal("Failed to acquire next image: {}", acquired.error);
+    return {.status = Acquisition::Status::Failed, .image_index = 0, .error = acquired.error};
 }
 
 void VulkanContext::run_mask_pass(float width, float height) {

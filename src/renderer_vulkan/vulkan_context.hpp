@@ -54,10 +54,10 @@ public:
 
     SDL_Window* window() const override { return window_.get(); }
     WindowSize window_size() const override;
-    bool recreate_swapchain(WindowSize size) override;
+    Recreation recreate_swapchain(WindowSize size) override;
     void record_all_command_buffers(float width, float height) override;
     std::vector<bool> image_layouts_initialised() const override;
-    std::optional<Acquired> acquire_next_image() override;
+    Acquisition acquire_next_image() override;
     void run_mask_pass(float width, float height) override;
     void record_main_pass(std::uint32_t image_index, float width, float height) override;
     Submission submit_and_present(std::uint32_t image_index) override;

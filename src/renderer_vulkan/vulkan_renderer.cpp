@@ -57,8 +57,15 @@ std::optional<FrameFuture> VulkanRenderer::render(float player_x, float player_y
     if (recreate_swapchain || window_resized) {
         recreate_swapchain = false;
         const WindowSize new_size = backend->window_size();
-        if (!backend->recreate_swapchain(new_size)) {
+        const auto recreation = backend->recreate_swapchain(new_size);
+        switch (recreation.status) {
+        case FrameBackend::Recreation::Status::Done:
+            break;
+        case FrameBackend::Recreation::Status::ExtentRefused:
+            // A pending resize is tried again by the next frame.
             return std::nullopt;
+        case FrameBackend::Recreation::Status::Failed:
+            fatal("Failed to recreate swapchain: {}", recreation.error);
         }
         spdlog::info("Resolution is now: [{}, {}]", new_size.width, new_size.height);
         const std::uint32_t tiles_x = tiles_covering(new_size.width);
@@ -79,23 +86,29 @@ std::optional<FrameFuture> VulkanRenderer::render(float player_x, float player_y
 
     obtain_image_counter.start();
     const auto acquired = backend->acquire_next_image();
-    if (!acquired) {
+    switch (acquired.status) {
+    case FrameBackend::Acquisition::Status::Success:
+    case FrameBackend::Acquisition::Status::Suboptimal:
+        break;
+    case FrameBackend::Acquisition::Status::OutOfDate:
         recreate_swapchain = true;
         return std::nullopt;
+    case FrameBackend::Acquisition::Status::Failed:
+        fatal("Failed to acquire next image: {}", acquired.error);
     }
     obtain_image_counter.stop();
 
     backend->run_mask_pass(width, height);
 
     update_framebuffer_counter.start();
-    backend->record_main_pass(acquired->image_index, width, height);
+    backend->record_main_pass(acquired.image_index, width, height);
     update_framebuffer_counter.stop();
-    if (acquired->suboptimal) {
+    if (acquired.status == FrameBackend::Acquisition::Status::Suboptimal) {
         recreate_swapchain = true;
     }
 
     buffer_execution_counter.start();
-    auto submission = backend->submit_and_present(acquired->image_index);
+    auto submission = backend->submit_and_present(acquired.image_index);
     buffer_execution_counter.stop();
     switch (submission.status) {
     case FrameBackend::Submission::Status::Flushed:

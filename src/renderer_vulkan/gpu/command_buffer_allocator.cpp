@@ -100,7 +100,7 @@ CommandBufferBuilder::~CommandBufferBuilder() {
 void CommandBufferBuilder::begin_render_pass(std::shared_ptr<Framebuffer> framebuffer,
                                              std::array<float, 4> clear) {
     const auto extent = framebuffer->extent();
-    const vk::ClearValue clear_value(vk::ClearColorValue(clear));
+    const vk::ClearValue clear_value{vk::ClearColorValue(clear)};
     const vk::Rect2D area({0, 0}, {extent.width, extent.height});
     buffer->beginRenderPass(vk::RenderPassBeginInfo(framebuffer->render_pass()->handle(),
                                                     framebuffer->handle(), area, clear_value),
