@@ -1,0 +1,106 @@
+#include "client/main_loop.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quarnelis::client {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(MainLoopTest, TargetFrameRate) {
+    const struct {
+        int refresh;
+        int target;
+    } cases[] = {{60, 60}, {144, 120}, {120, 120}, {119, 119}, {30, 30}, {0, 60}, {-1, 60}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(target_frame_rate(c.refresh), c.target) << c.refresh;
+    }
+}
+
+TEST(MainLoopTest, WhichTicksGetAFrame) {
+    const struct {
+        int target;
+        const char* due;  // one character per tick
+    } cases[] = {
+        {60, "-x-x-x-x"},
+        {120, "xxxxxxxx"},
+        {40, "--x--x--x"},
+        {90, "-xxx-xxx"},
+    };
+    for (const auto& c : cases) {
+        FrameAccumulator accumulator(c.target / 120.0);
+        std::string due;
+        for (const char* p = c.due; *p != '\0'; ++p) {
+            due += accumulator.tick() ? 'x' : '-';
+        }
+        EXPECT_EQ(due, c.due) << c.target;
+    }
+}
+
+TEST(MainLoopTest, FrameRateLineEverySixtyCalls) {
+    FrameRateMeter meter;
+    for (int call = 1; call <= 59; ++call) {
+        EXPECT_EQ(meter.record(16'667us), std::nullopt);
+    }
+    EXPECT_EQ(meter.record(16'667us), "16.667. 59.998802 fps");
+    for (int call = 61; call <= 119; ++call) {
+        EXPECT_EQ(meter.record(8'000us), std::nullopt) << call;
+    }
+    EXPECT_EQ(meter.record(8'000us), "8. 125 fps");
+}
+
+SDL_Event key_down(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    return event;
+}
+
+TEST(MainLoopTest, EventRoutes) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_Event escape_up = key_down(SDLK_ESCAPE);
+    escape_up.type = SDL_KEYUP;
+    SDL_Event size_changed{};
+    size_changed.type = SDL_WINDOWEVENT;
+    size_changed.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    SDL_Event moved = size_changed;
+    moved.window.event = SDL_WINDOWEVENT_MOVED;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+
+    const struct {
+        SDL_Event event;
+        EventRoute route;
+        const char* name;
+    } cases[] = {
+        {quit, EventRoute::Quit, "quit"},
+        {key_down(SDLK_ESCAPE), EventRoute::Quit, "escape down"},
+        {escape_up, EventRoute::Controls, "escape up"},
+        {key_down(SDLK_a), EventRoute::Controls, "a down"},
+        {size_changed, EventRoute::ResizeAndControls, "size changed"},
+        {moved, EventRoute::Controls, "moved"},
+        {motion, EventRoute::Controls, "mouse motion"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(route_event(c.event), c.route) << c.name;
+    }
+}
+
+TEST(MainLoopTest, CameraCentresTheBodysCorner) {
+    const struct {
+        engine::WorldPosition player;
+        std::uint32_t width, height;
+        engine::WorldPosition camera;
+    } cases[] = {
+        {{1504.0, -3200.0}, 1920, 1080, {1504.0 + 48 - 960, -3200.0 + 92 - 540}},
+        {{0.5, 0.25}, 801, 601, {0.5 + 48 - 400, 0.25 + 92 - 300}},
+        {{10.0, 10.0}, 0, 0, {58.0, 102.0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(camera_position(c.player, c.width, c.height), c.camera);
+    }
+}
+
+}  // namespace
+}  // namespace quarnelis::client
