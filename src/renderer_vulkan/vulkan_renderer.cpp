@@ -2,6 +2,7 @@
 
 #include "engine/fatal.hpp"
 #include "engine/saturating_cast.hpp"
+#include "renderer_vulkan/chunk_render_utils.hpp"
 #include "renderer_vulkan/frame_backend.hpp"
 
 #include <spdlog/spdlog.h>
@@ -39,13 +40,10 @@ std::uint32_t tiles_covering(std::uint32_t pixels) {
 }  // namespace
 
 std::optional<FrameFuture> VulkanRenderer::render(float player_x, float player_y,
-                                                  double camera_x, double camera_y) {
-    // The player's screen position goes to the player layer and the camera to the view
-    // split once they exist.
+                                                  engine::WorldPosition camera) {
+    // The player's screen position goes to the player layer once it exists.
     static_cast<void>(player_x);
     static_cast<void>(player_y);
-    static_cast<void>(camera_x);
-    static_cast<void>(camera_y);
 
     const WindowSize size = backend->window_size();
     if (size.width == 0 || size.height == 0) {
@@ -97,6 +95,11 @@ std::optional<FrameFuture> VulkanRenderer::render(float player_x, float player_y
         fatal("Failed to acquire next image: {}", acquired.error);
     }
     obtain_image_counter.stop();
+
+    // The layers prepare their data for this view (they come in later).
+    const WindowSize view_size = backend->window_size();
+    [[maybe_unused]] const RenderView view =
+        split_into_chunk_rects(camera.x, camera.y, view_size.width, view_size.height, 2);
 
     backend->run_mask_pass(width, height);
 

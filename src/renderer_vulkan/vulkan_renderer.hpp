@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/world_material_position.hpp"
 #include "renderer_vulkan/perf.hpp"
 
 #include <memory>
@@ -53,8 +54,7 @@ public:
     // Draws one frame. Empty when no frame was submitted (size-0 window, swapchain being
     // recreated, failed submission). The player position is in window pixels; the camera
     // is the world position in pixels of the window's top-left corner.
-    std::optional<FrameFuture> render(float player_x, float player_y, double camera_x,
-                                      double camera_y);
+    std::optional<FrameFuture> render(float player_x, float player_y, engine::WorldPosition camera);
 
     // Set by the main loop when the window changed size.
     bool window_resized = false;

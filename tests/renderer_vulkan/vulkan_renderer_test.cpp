@@ -108,7 +108,7 @@ protected:
     }
     ~VulkanRendererTest() override { spdlog::set_default_logger(previous_logger); }
 
-    std::optional<FrameFuture> render() { return renderer->render(10.0f, 20.0f, 64.0, 64.0); }
+    std::optional<FrameFuture> render() { return renderer->render(10.0f, 20.0f, engine::WorldPosition{64.0, 64.0}); }
 
     // The frame's standard-output lines.
     std::string render_printing(std::optional<FrameFuture>* frame = nullptr) {

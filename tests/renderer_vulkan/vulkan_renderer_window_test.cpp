@@ -45,7 +45,7 @@ public:
         if (previous && !previous->is_signalled()) {
             return false;
         }
-        auto result = renderer.render(100.0f, 100.0f, 64.0, 64.0);
+        auto result = renderer.render(100.0f, 100.0f, engine::WorldPosition{64.0, 64.0});
         if (previous) {
             previous->cleanup_finished();
         }
