@@ -193,13 +193,13 @@ VulkanContext::VulkanContext() : sdl(0), events(SDL_INIT_EVENTS), video(SDL_INIT
                                      .load_op = VK_ATTACHMENT_LOAD_OP_CLEAR,
                                      .initial_layout = VK_IMAGE_LAYOUT_UNDEFINED,
                                      .final_layout = VK_IMAGE_LAYOUT_PRESENT_SRC_KHR});
-    mask_render_pass = std::make_shared<gpu::RenderPass>(
+    mask_render_pass_ = std::make_shared<gpu::RenderPass>(
         device_, gpu::RenderPassInfo{.format = format,
                                      .load_op = VK_ATTACHMENT_LOAD_OP_CLEAR,
                                      .initial_layout = VK_IMAGE_LAYOUT_UNDEFINED,
                                      .final_layout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL});
     std::tie(mask_image_, mask_framebuffer) =
-        create_mask_target(*memory_allocator, built_size, mask_render_pass);
+        create_mask_target(*memory_allocator, built_size, mask_render_pass_);
 
     framebuffers = create_framebuffers(swapchain->images(), render_pass_);
     record_all_command_buffers(static_cast<float>(built_size.width),
@@ -248,7 +248,7 @@ FrameBackend::Recreation VulkanContext::recreate_swapchain(WindowSize size) {
     swapchain = std::move(recreated.swapchain);
     framebuffers = create_framebuffers(swapchain->images(), render_pass_);
     std::tie(mask_image_, mask_framebuffer) =
-        create_mask_target(*memory_allocator, size, mask_render_pass);
+        create_mask_target(*memory_allocator, size, mask_render_pass_);
     command_buffers.resize(framebuffers.size());
     return {.status = Recreation::Status::Done, .error = {}};
 }

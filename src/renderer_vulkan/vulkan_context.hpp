@@ -67,6 +67,7 @@ public:
 
     const std::shared_ptr<gpu::Device>& device() const { return device_; }
     const std::shared_ptr<gpu::RenderPass>& render_pass() const { return render_pass_; }
+    const std::shared_ptr<gpu::RenderPass>& mask_render_pass() const { return mask_render_pass_; }
     const std::shared_ptr<gpu::Image>& mask_image() const { return mask_image_; }
 
 private:
@@ -92,7 +93,7 @@ private:
     std::unique_ptr<gpu::CommandBufferAllocator> command_buffer_allocator;
     std::unique_ptr<gpu::DescriptorSetAllocator> descriptor_set_allocator;
     std::shared_ptr<gpu::RenderPass> render_pass_;
-    std::shared_ptr<gpu::RenderPass> mask_render_pass;
+    std::shared_ptr<gpu::RenderPass> mask_render_pass_;
     std::shared_ptr<gpu::Image> mask_image_;
     std::shared_ptr<gpu::Framebuffer> mask_framebuffer;
     std::vector<std::shared_ptr<gpu::Framebuffer>> framebuffers;
