@@ -53,10 +53,11 @@ public:
         return previous.has_value();
     }
 
-    // Submits `count` frames (within a bounded number of attempts).
+    // Submits `count` frames, or as many as it can within a generous time (slow machines).
     int frames(int count) {
+        const auto deadline = std::chrono::steady_clock::now() + TIME_LIMIT;
         int submitted = 0;
-        for (int attempt = 0; attempt < 50 * count && submitted < count; ++attempt) {
+        while (submitted < count && std::chrono::steady_clock::now() < deadline) {
             if (frame()) {
                 ++submitted;
             } else {
@@ -65,6 +66,8 @@ public:
         }
         return submitted;
     }
+
+    static constexpr std::chrono::seconds TIME_LIMIT{30};
 
     void finish() {
         while (previous && !previous->is_signalled()) {
@@ -143,7 +146,9 @@ TEST_F(VulkanRendererWindowTest, StartsPresentsSurvivesResizesAndShutsDown) {
 
         SDL_SetWindowFullscreen(renderer.window(), 0);
         SDL_SetWindowSize(renderer.window(), 640, 480);
-        for (int i = 0; i < 400 && window_size(renderer) != std::pair{640, 480}; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + Loop::TIME_LIMIT;
+        while (window_size(renderer) != std::pair{640, 480} &&
+               std::chrono::steady_clock::now() < deadline) {
             loop.frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

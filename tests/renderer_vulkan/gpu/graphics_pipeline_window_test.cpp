@@ -158,6 +158,12 @@ TEST_F(GpuTest, SmallBuffersShareABlockAndLargeOnesGetTheirOwn) {
     EXPECT_EQ(memory.block_count(), 1u);
 }
 
+// Vulkan has no empty buffers; drawers skip an empty list instead of asking for one.
+TEST_F(GpuTest, EmptyBufferStops) {
+    EXPECT_EXIT(Buffer(memory, BufferInfo{.size = 0}), ::testing::ExitedWithCode(101),
+                "^Buffers cannot be empty\n$");
+}
+
 TEST_F(GpuTest, CommandBuffersAreReusedOnceDropped) {
     for (int i = 0; i < 300; ++i) {
         CommandBufferBuilder builder(commands);
