@@ -43,8 +43,8 @@ AxisSplit split_axis(double camera, std::uint64_t length, std::uint64_t margin) 
     if (axis.first == axis.last) {
         axis.extent0 = saturating_cast<std::uint64_t>(size);
     } else {
-        const auto chunk_span =
-            static_cast<std::uint64_t>(4096 * std::int64_t{axis.last} - 4096 * std::int64_t{axis.first});
+        const auto chunk_span = static_cast<std::uint64_t>(4096 * std::int64_t{axis.last} -
+                                                           4096 * std::int64_t{axis.first});
         axis.extent0 = chunk_span - axis.local;
     }
     return axis;
@@ -63,18 +63,19 @@ RenderView split_into_chunk_rects(double camera_x, double camera_y, std::uint64_
                         saturating_cast<std::int64_t>(std::floor(y.start * 0.03125))};
     view.tile_end = {saturating_cast<std::int64_t>(std::floor((x.start + x.size) * 0.03125)),
                      saturating_cast<std::int64_t>(std::floor((y.start + y.size) * 0.03125))};
-    view.size_px = {saturating_cast<std::uint64_t>(x.size),
-                    saturating_cast<std::uint64_t>(y.size)};
+    view.size_px = {saturating_cast<std::uint64_t>(x.size), saturating_cast<std::uint64_t>(y.size)};
 
     const std::int64_t screen_x = view.pixel_offset.x;
     const std::int64_t screen_y = view.pixel_offset.y;
-    const auto screen_x1 = static_cast<std::int64_t>(static_cast<std::uint64_t>(screen_x) + x.extent0);
-    const auto screen_y1 = static_cast<std::int64_t>(static_cast<std::uint64_t>(screen_y) + y.extent0);
+    const auto screen_x1 =
+        static_cast<std::int64_t>(static_cast<std::uint64_t>(screen_x) + x.extent0);
+    const auto screen_y1 =
+        static_cast<std::int64_t>(static_cast<std::uint64_t>(screen_y) + y.extent0);
     const std::uint64_t rest_x = view.size_px.width - x.extent0;
     const std::uint64_t rest_y = view.size_px.height - y.extent0;
 
-    view.chunk_rects.push_back({screen_x, screen_y, x.local, y.local, x.extent0, y.extent0,
-                                {x.first, y.first}});
+    view.chunk_rects.push_back(
+        {screen_x, screen_y, x.local, y.local, x.extent0, y.extent0, {x.first, y.first}});
     if (x.first != x.last) {
         view.chunk_rects.push_back(
             {screen_x1, screen_y, 0, y.local, rest_x, y.extent0, {x.last, y.first}});

@@ -21,7 +21,7 @@ struct LayerContext {
     gpu::DescriptorSetAllocator& descriptor_set_allocator;
     // Pipelines are built for its subpass 0; the mask pass is compatible with it.
     const std::shared_ptr<gpu::RenderPass>& render_pass;
-    float width;   // of the window in pixels when the renderer was built
+    float width;  // of the window in pixels when the renderer was built
     float height;
 };
 

@@ -73,8 +73,7 @@ DeviceCandidate describe_candidate(const vk::raii::PhysicalDevice& device, VkSur
     const auto families = device.getQueueFamilyProperties();
     for (std::uint32_t i = 0; i < families.size(); ++i) {
         QueueFamilySupport support;
-        support.graphics =
-            static_cast<bool>(families[i].queueFlags & vk::QueueFlagBits::eGraphics);
+        support.graphics = static_cast<bool>(families[i].queueFlags & vk::QueueFlagBits::eGraphics);
         try {
             support.present = device.getSurfaceSupportKHR(i, surface) == VK_TRUE;
         } catch (const vk::SystemError&) {
@@ -120,8 +119,8 @@ VulkanContext::VulkanContext() : sdl(0), events(SDL_INIT_EVENTS), video(SDL_INIT
         fatal("Could not get the Vulkan instance extensions: {}", SDL_GetError());
     }
     std::vector<const char*> extension_names(extension_count);
-    if (SDL_Vulkan_GetInstanceExtensions(window_.get(), &extension_count,
-                                         extension_names.data()) != SDL_TRUE) {
+    if (SDL_Vulkan_GetInstanceExtensions(window_.get(), &extension_count, extension_names.data()) !=
+        SDL_TRUE) {
         fatal("Could not get the Vulkan instance extensions: {}", SDL_GetError());
     }
     instance = std::make_shared<gpu::Instance>(gpu::InstanceInfo{
@@ -344,8 +343,7 @@ FrameBackend::Submission VulkanContext::submit_and_present(std::uint32_t image_i
         break;
     }
     unreturned_frames.push_back(std::move(future));
-    return Submission{.status = Submission::Status::Failed, .future = {},
-                      .error = presented.error};
+    return Submission{.status = Submission::Status::Failed, .future = {}, .error = presented.error};
 }
 
 std::vector<std::shared_ptr<gpu::Framebuffer>> create_framebuffers(
@@ -363,12 +361,12 @@ std::pair<std::shared_ptr<gpu::Image>, std::shared_ptr<gpu::Framebuffer>> create
     gpu::MemoryAllocator& allocator, WindowSize size,
     const std::shared_ptr<gpu::RenderPass>& render_pass) {
     auto image = std::make_shared<gpu::Image>(
-        allocator, gpu::ImageInfo{.extent = {size.width, size.height},
-                                  .format = render_pass->info().format,
-                                  .usage = VK_IMAGE_USAGE_SAMPLED_BIT |
-                                           VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT,
-                                  .mip_levels = 1,
-                                  .array_layers = 1});
+        allocator,
+        gpu::ImageInfo{.extent = {size.width, size.height},
+                       .format = render_pass->info().format,
+                       .usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT,
+                       .mip_levels = 1,
+                       .array_layers = 1});
     auto framebuffer =
         std::make_shared<gpu::Framebuffer>(render_pass, std::make_shared<gpu::ImageView>(image));
     return {std::move(image), std::move(framebuffer)};

@@ -30,25 +30,31 @@ struct SplitCase {
 
 TEST(SplitIntoChunkRectsTest, ViewsOfAnEightHundredBySixHundredWindow) {
     const std::vector<SplitCase> cases{
-        {64.0, 64.0, {-64, 0, 30, 960}, {-64, 0, 23, 736},
-         {{-64, -64, 0, 0, 960, 736, {0, 0}}}},
-        {0.0, 0.0, {-64, -2, 28, 960}, {-64, -2, 21, 736},
+        {64.0, 64.0, {-64, 0, 30, 960}, {-64, 0, 23, 736}, {{-64, -64, 0, 0, 960, 736, {0, 0}}}},
+        {0.0,
+         0.0,
+         {-64, -2, 28, 960},
+         {-64, -2, 21, 736},
          {{-64, -64, 4032, 4032, 64, 64, {-1, -1}},
           {0, -64, 0, 4032, 896, 64, {0, -1}},
           {-64, 0, 4032, 0, 64, 672, {-1, 0}},
           {0, 0, 0, 0, 896, 672, {0, 0}}}},
-        {100.5, 50.25, {-68, 1, 31, 960}, {-51, 0, 23, 736},
-         {{-68, -51, 32, 0, 960, 736, {0, 0}}}},
+        {100.5, 50.25, {-68, 1, 31, 960}, {-51, 0, 23, 736}, {{-68, -51, 32, 0, 960, 736, {0, 0}}}},
         // m = -74 rounds toward zero to B = -64, not down to -96.
-        {-10.0, -10.0, {-54, -2, 27, 928}, {-54, -2, 21, 736},
+        {-10.0,
+         -10.0,
+         {-54, -2, 27, 928},
+         {-54, -2, 21, 736},
          {{-54, -54, 4032, 4032, 64, 64, {-1, -1}},
           {10, -54, 0, 4032, 864, 64, {0, -1}},
           {-54, 10, 4032, 0, 64, 672, {-1, 0}},
           {10, 10, 0, 0, 864, 672, {0, 0}}}},
-        {63.5, 63.5, {-64, 0, 29, 928}, {-64, 0, 23, 736},
-         {{-64, -64, 0, 0, 928, 736, {0, 0}}}},
+        {63.5, 63.5, {-64, 0, 29, 928}, {-64, 0, 23, 736}, {{-64, -64, 0, 0, 928, 736, {0, 0}}}},
         // Across the next chunk border on x only.
-        {3600.0, 100.0, {-80, 110, 140, 960}, {-68, 1, 24, 736},
+        {3600.0,
+         100.0,
+         {-80, 110, 140, 960},
+         {-68, 1, 24, 736},
          {{-80, -68, 3520, 32, 576, 736, {0, 0}}, {496, -68, 0, 32, 384, 736, {1, 0}}}},
     };
     for (const auto& c : cases) {
@@ -65,8 +71,8 @@ TEST(SplitIntoChunkRectsTest, ViewsOfAnEightHundredBySixHundredWindow) {
 }
 
 TEST(SplitIntoChunkRectsTest, CameraThatIsNotANumberGivesAnEmptyView) {
-    for (const double camera : {std::numeric_limits<double>::quiet_NaN(),
-                                std::numeric_limits<double>::infinity()}) {
+    for (const double camera :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         const RenderView view = split_into_chunk_rects(camera, camera, 800, 600, 2);
         EXPECT_EQ(view.size_px.width, 0u);
         EXPECT_EQ(view.size_px.height, 0u);
@@ -120,10 +126,14 @@ TEST(SplitIntoChunkRectsTest, RectanglesTileTheViewForRandomCameras) {
             ASSERT_LE(rect.local_x + rect.width, 4096u);
             ASSERT_LE(rect.local_y + rect.height, 4096u);
             // The rectangle's corner is the same world tile by screen and by chunk.
-            const std::int64_t tile_x = view.tile_origin.x + (rect.screen_x - view.pixel_offset.x) / 32;
-            const std::int64_t tile_y = view.tile_origin.y + (rect.screen_y - view.pixel_offset.y) / 32;
-            ASSERT_EQ(tile_x, std::int64_t{rect.chunk.x} * 128 + static_cast<std::int64_t>(rect.local_x / 32));
-            ASSERT_EQ(tile_y, std::int64_t{rect.chunk.y} * 128 + static_cast<std::int64_t>(rect.local_y / 32));
+            const std::int64_t tile_x =
+                view.tile_origin.x + (rect.screen_x - view.pixel_offset.x) / 32;
+            const std::int64_t tile_y =
+                view.tile_origin.y + (rect.screen_y - view.pixel_offset.y) / 32;
+            ASSERT_EQ(tile_x, std::int64_t{rect.chunk.x} * 128 +
+                                  static_cast<std::int64_t>(rect.local_x / 32));
+            ASSERT_EQ(tile_y, std::int64_t{rect.chunk.y} * 128 +
+                                  static_cast<std::int64_t>(rect.local_y / 32));
             ASSERT_GE(rect.screen_x, view.pixel_offset.x);
             ASSERT_GE(rect.screen_y, view.pixel_offset.y);
             ASSERT_LE(rect.screen_x + static_cast<std::int64_t>(rect.width),

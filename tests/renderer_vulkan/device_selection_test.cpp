@@ -40,11 +40,10 @@ TEST(DeviceSelectionTest, PrefersTheMostCapableTypeAndTheFirstAmongEquals) {
 }
 
 TEST(DeviceSelectionTest, UsesTheFirstGraphicsFamilyThatCanPresent) {
-    const DeviceCandidate candidate{
-        .type = VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU,
-        .has_swapchain = true,
-        .queue_families = {PRESENT_ONLY, GRAPHICS_ONLY, GRAPHICS_AND_PRESENT,
-                           GRAPHICS_AND_PRESENT}};
+    const DeviceCandidate candidate{.type = VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU,
+                                    .has_swapchain = true,
+                                    .queue_families = {PRESENT_ONLY, GRAPHICS_ONLY,
+                                                       GRAPHICS_AND_PRESENT, GRAPHICS_AND_PRESENT}};
     EXPECT_EQ(usable_queue_family(candidate), 2u);
     EXPECT_EQ(select_physical_device(std::vector{candidate}).queue_family, 2u);
 }

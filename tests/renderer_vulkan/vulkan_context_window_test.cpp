@@ -43,8 +43,8 @@ TEST(VulkanContextWindowTest, PipelinesForTheMainPassDrawIntoTheMask) {
             .vertex_stride = 2 * sizeof(float),
             .vertex_attributes = {{.location = 0, .format = VK_FORMAT_R32G32_SFLOAT}},
             .push_constant_size = 4 * sizeof(float)});
-    const auto [mask, framebuffer] = create_mask_target(
-        layers.memory_allocator, {64, 64}, context.mask_render_pass());
+    const auto [mask, framebuffer] =
+        create_mask_target(layers.memory_allocator, {64, 64}, context.mask_render_pass());
 
     const std::array<float, 6> triangle{-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f};
     const std::array<float, 4> colour{1.0f, 1.0f, 1.0f, 1.0f};

@@ -51,9 +51,9 @@ public:
     }
     Acquisition acquire_next_image() override {
         calls.push_back("acquire");
-        return next(acquisitions, Acquisition{.status = Acquisition::Status::Success,
-                                              .image_index = 1,
-                                              .error = {}});
+        return next(
+            acquisitions,
+            Acquisition{.status = Acquisition::Status::Success, .image_index = 1, .error = {}});
     }
     void run_mask_pass(float width, float height) override {
         calls.push_back("mask " + size_text(width, height));
@@ -108,7 +108,9 @@ protected:
     }
     ~VulkanRendererTest() override { spdlog::set_default_logger(previous_logger); }
 
-    std::optional<FrameFuture> render() { return renderer->render(10.0f, 20.0f, engine::WorldPosition{64.0, 64.0}); }
+    std::optional<FrameFuture> render() {
+        return renderer->render(10.0f, 20.0f, engine::WorldPosition{64.0, 64.0});
+    }
 
     // The frame's standard-output lines.
     std::string render_printing(std::optional<FrameFuture>* frame = nullptr) {
@@ -178,9 +180,8 @@ TEST_F(VulkanRendererTest, ResizeRecreatesAtTheNewSizeAndRerecordsEveryImage) {
               "60, 34\nResized to: 60, 34\n[0]: false\n[1]: false\n[2]: false\n");
 
     EXPECT_TRUE(frame.has_value());
-    EXPECT_THAT(backend->calls,
-                ElementsAre("recreate 1920x1080", "record all 1920x1080", "acquire",
-                            "mask 1920x1080", "record 1 1920x1080", "submit 1"));
+    EXPECT_THAT(backend->calls, ElementsAre("recreate 1920x1080", "record all 1920x1080", "acquire",
+                                            "mask 1920x1080", "record 1 1920x1080", "submit 1"));
     EXPECT_EQ(log.str(), "Resolution is now: [1920, 1080]\n");
     EXPECT_FALSE(renderer->window_resized);
     EXPECT_FALSE(renderer->recreate_swapchain);
@@ -191,9 +192,8 @@ TEST_F(VulkanRendererTest, RecreationAskedForByTheSwapchainDoesNotRerecord) {
     renderer->recreate_swapchain = true;
 
     EXPECT_EQ(render_printing(), "26, 1\n[0]: false\n[1]: false\n");
-    EXPECT_THAT(backend->calls,
-                ElementsAre("recreate 801x31", "acquire", "mask 801x31", "record 1 801x31",
-                            "submit 1"));
+    EXPECT_THAT(backend->calls, ElementsAre("recreate 801x31", "acquire", "mask 801x31",
+                                            "record 1 801x31", "submit 1"));
     EXPECT_FALSE(renderer->recreate_swapchain);
 }
 
@@ -222,8 +222,8 @@ TEST_F(VulkanRendererTest, RefusedExtentOfASwapchainRecreationIsNotRetriedAlone)
 
     backend->calls.clear();
     EXPECT_TRUE(render().has_value());
-    EXPECT_THAT(backend->calls, ElementsAre("acquire", "mask 800x600", "record 1 800x600",
-                                            "submit 1"));
+    EXPECT_THAT(backend->calls,
+                ElementsAre("acquire", "mask 800x600", "record 1 800x600", "submit 1"));
 }
 
 TEST_F(VulkanRendererTest, OutOfDateAcquisitionSkipsTheFrameWithoutAnImageSample) {
@@ -256,7 +256,8 @@ TEST_F(VulkanRendererTest, SuboptimalAcquisitionFinishesTheFrameAndRecreatesNext
 }
 
 TEST_F(VulkanRendererTest, OutOfDatePresentYieldsNoFrameAndAsksForRecreation) {
-    backend->submissions.push_back({.status = Submission::Status::OutOfDate, .future = {}, .error = {}});
+    backend->submissions.push_back(
+        {.status = Submission::Status::OutOfDate, .future = {}, .error = {}});
 
     EXPECT_EQ(render_printing(), "");
     EXPECT_TRUE(renderer->recreate_swapchain);

@@ -15,9 +15,8 @@ Buffer::Buffer(MemoryAllocator& allocator, const BufferInfo& info)
     }
     try {
         buffer = std::make_unique<vk::raii::Buffer>(
-            device_->raii(),
-            vk::BufferCreateInfo({}, info.size, vk::BufferUsageFlags(info.usage),
-                                 vk::SharingMode::eExclusive));
+            device_->raii(), vk::BufferCreateInfo({}, info.size, vk::BufferUsageFlags(info.usage),
+                                                  vk::SharingMode::eExclusive));
         allocation = allocator.allocate(
             static_cast<VkMemoryRequirements>(buffer->getMemoryRequirements()), info.memory, true);
         buffer->bindMemory(allocation.memory(), allocation.offset());

@@ -21,9 +21,9 @@ public:
     std::unique_ptr<vk::raii::CommandBuffer> take() {
         if (free.empty()) {
             vk::raii::CommandBuffers batch(
-                device->raii(), vk::CommandBufferAllocateInfo(
-                                    *pool, vk::CommandBufferLevel::ePrimary,
-                                    CommandBufferAllocator::BATCH));
+                device->raii(),
+                vk::CommandBufferAllocateInfo(*pool, vk::CommandBufferLevel::ePrimary,
+                                              CommandBufferAllocator::BATCH));
             for (auto& buffer : batch) {
                 free.push_back(std::make_unique<vk::raii::CommandBuffer>(std::move(buffer)));
             }
@@ -136,9 +136,8 @@ void CommandBufferBuilder::push_constants(std::span<const std::byte> bytes) {
     if (!pipeline) {
         fatal("Push constants are given before a pipeline");
     }
-    buffer->pushConstants<std::byte>(pipeline->layout(),
-                                     vk::ShaderStageFlags(pipeline->push_constant_stages()), 0,
-                                     bytes);
+    buffer->pushConstants<std::byte>(
+        pipeline->layout(), vk::ShaderStageFlags(pipeline->push_constant_stages()), 0, bytes);
 }
 
 void CommandBufferBuilder::bind_vertex_buffer(std::shared_ptr<Buffer> vertices) {

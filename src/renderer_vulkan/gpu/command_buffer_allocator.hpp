@@ -22,7 +22,8 @@ class GraphicsPipeline;
 // to its pool when dropped (which its owner does only once the GPU has finished with it).
 class CommandBuffer {
 public:
-    CommandBuffer(std::shared_ptr<CommandPool> pool, std::unique_ptr<vk::raii::CommandBuffer> buffer,
+    CommandBuffer(std::shared_ptr<CommandPool> pool,
+                  std::unique_ptr<vk::raii::CommandBuffer> buffer,
                   std::vector<std::shared_ptr<const void>> resources);
     CommandBuffer(const CommandBuffer&) = delete;
     CommandBuffer& operator=(const CommandBuffer&) = delete;

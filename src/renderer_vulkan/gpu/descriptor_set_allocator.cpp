@@ -14,10 +14,9 @@ namespace quarnelis::renderer_vulkan::gpu {
 
 namespace {
 
-const std::array POOL_TYPES{
-    vk::DescriptorType::eCombinedImageSampler, vk::DescriptorType::eSampledImage,
-    vk::DescriptorType::eSampler, vk::DescriptorType::eUniformBuffer,
-    vk::DescriptorType::eStorageBuffer};
+const std::array POOL_TYPES{vk::DescriptorType::eCombinedImageSampler,
+                            vk::DescriptorType::eSampledImage, vk::DescriptorType::eSampler,
+                            vk::DescriptorType::eUniformBuffer, vk::DescriptorType::eStorageBuffer};
 
 }  // namespace
 
@@ -125,8 +124,8 @@ void DescriptorSet::write_image(std::uint32_t binding, std::uint32_t element,
 void DescriptorSet::write_buffer(std::uint32_t binding, std::shared_ptr<Buffer> buffer) {
     const auto& info = binding_info(binding);
     const vk::DescriptorBufferInfo buffer_info(buffer->handle(), 0, VK_WHOLE_SIZE);
-    const vk::WriteDescriptorSet write(**set, binding, 0, 1, vk::DescriptorType(info.type),
-                                       nullptr, &buffer_info);
+    const vk::WriteDescriptorSet write(**set, binding, 0, 1, vk::DescriptorType(info.type), nullptr,
+                                       &buffer_info);
     layout_->device()->raii().updateDescriptorSets(write, nullptr);
     written[{binding, 0}] = {std::move(buffer)};
 }
@@ -138,8 +137,8 @@ DescriptorSetAllocator::DescriptorSetAllocator(std::shared_ptr<Device> device)
 
 DescriptorSetAllocator::~DescriptorSetAllocator() = default;
 
-std::shared_ptr<DescriptorSet>
-DescriptorSetAllocator::allocate(std::shared_ptr<DescriptorSetLayout> layout) {
+std::shared_ptr<DescriptorSet> DescriptorSetAllocator::allocate(
+    std::shared_ptr<DescriptorSetLayout> layout) {
     for (const auto& binding : layout->bindings()) {
         if (std::find(POOL_TYPES.begin(), POOL_TYPES.end(), vk::DescriptorType(binding.type)) ==
             POOL_TYPES.end()) {

@@ -12,8 +12,8 @@ namespace quarnelis::renderer_vulkan::gpu {
 
 Semaphore::Semaphore(std::shared_ptr<Device> device) : device(std::move(device)) {
     try {
-        semaphore = std::make_unique<vk::raii::Semaphore>(this->device->raii(),
-                                                          vk::SemaphoreCreateInfo());
+        semaphore =
+            std::make_unique<vk::raii::Semaphore>(this->device->raii(), vk::SemaphoreCreateInfo());
     } catch (const vk::SystemError& error) {
         fatal("Could not create a semaphore: {}", error.what());
     }

@@ -94,8 +94,8 @@ GraphicsPipeline::GraphicsPipeline(std::shared_ptr<RenderPass> render_pass,
             device->raii(), vk::PipelineLayoutCreateInfo({}, set_layouts, push_ranges));
         const vk::GraphicsPipelineCreateInfo create_info(
             {}, stages, &vertex_input, &input_assembly, nullptr, &viewport, &rasterization,
-            &multisample, nullptr, &colour_blend, &dynamic, **layout_,
-            this->render_pass->handle(), 0);
+            &multisample, nullptr, &colour_blend, &dynamic, **layout_, this->render_pass->handle(),
+            0);
         pipeline = std::make_unique<vk::raii::Pipeline>(device->raii(), nullptr, create_info);
     } catch (const vk::SystemError& error) {
         fatal("Could not create a graphics pipeline: {}", error.what());

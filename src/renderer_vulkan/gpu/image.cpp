@@ -15,9 +15,9 @@ Image::Image(MemoryAllocator& allocator, const ImageInfo& info)
         vk::SharingMode::eExclusive, {}, vk::ImageLayout::eUndefined);
     try {
         owned = std::make_unique<vk::raii::Image>(device_->raii(), create_info);
-        allocation = allocator.allocate(
-            static_cast<VkMemoryRequirements>(owned->getMemoryRequirements()),
-            MemoryUse::DeviceOnly, false);
+        allocation =
+            allocator.allocate(static_cast<VkMemoryRequirements>(owned->getMemoryRequirements()),
+                               MemoryUse::DeviceOnly, false);
         owned->bindMemory(allocation.memory(), allocation.offset());
     } catch (const vk::SystemError& error) {
         fatal("Could not create a {}x{} image: {}", info.extent.width, info.extent.height,
@@ -28,7 +28,9 @@ Image::Image(MemoryAllocator& allocator, const ImageInfo& info)
 
 Image::Image(std::shared_ptr<Device> device, VkImage swapchain_image, const ImageInfo& info,
              std::shared_ptr<const void> swapchain)
-    : device_(std::move(device)), info_(info), swapchain(std::move(swapchain)),
+    : device_(std::move(device)),
+      info_(info),
+      swapchain(std::move(swapchain)),
       image(swapchain_image) {}
 
 Image::~Image() = default;

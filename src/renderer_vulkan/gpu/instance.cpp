@@ -35,8 +35,8 @@ Instance::Instance(const InstanceInfo& info) {
     // The newest API that both this code and the loader know.
     std::uint32_t api_version = VK_API_VERSION_1_0;
     if (context_->getDispatcher()->vkEnumerateInstanceVersion != nullptr) {
-        api_version = std::min<std::uint32_t>(context_->enumerateInstanceVersion(),
-                                              VK_API_VERSION_1_3);
+        api_version =
+            std::min<std::uint32_t>(context_->enumerateInstanceVersion(), VK_API_VERSION_1_3);
     }
     const vk::ApplicationInfo application(info.application_name.c_str(), VK_MAKE_VERSION(0, 0, 0),
                                           nullptr, VK_MAKE_VERSION(0, 0, 0), api_version);

@@ -147,8 +147,7 @@ Allocation MemoryAllocator::allocate(const VkMemoryRequirements& requirements, M
     const VkDeviceSize alignment = requirements.alignment == 0 ? 1 : requirements.alignment;
 
     if (requirements.size > info.block_size) {
-        return Allocation(new_block(*memory_type, requirements.size, linear), 0,
-                          requirements.size);
+        return Allocation(new_block(*memory_type, requirements.size, linear), 0, requirements.size);
     }
     std::lock_guard lock(mutex);
     for (const auto& block : blocks) {

@@ -12,8 +12,9 @@ namespace quarnelis::renderer_vulkan::gpu {
 RenderPass::RenderPass(std::shared_ptr<Device> device, const RenderPassInfo& info)
     : device_(std::move(device)), info_(info) {
     const vk::AttachmentDescription attachment(
-        {}, vk::Format(info.format), vk::SampleCountFlagBits::e1, vk::AttachmentLoadOp(info.load_op),
-        vk::AttachmentStoreOp::eStore, vk::AttachmentLoadOp::eClear, vk::AttachmentStoreOp::eStore,
+        {}, vk::Format(info.format), vk::SampleCountFlagBits::e1,
+        vk::AttachmentLoadOp(info.load_op), vk::AttachmentStoreOp::eStore,
+        vk::AttachmentLoadOp::eClear, vk::AttachmentStoreOp::eStore,
         vk::ImageLayout(info.initial_layout), vk::ImageLayout(info.final_layout));
     const vk::AttachmentReference colour(0, vk::ImageLayout::eColorAttachmentOptimal);
     const vk::SubpassDescription subpass({}, vk::PipelineBindPoint::eGraphics, {}, colour);

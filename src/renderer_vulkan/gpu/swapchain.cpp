@@ -24,7 +24,8 @@ class SwapchainCore {
 public:
     SwapchainCore(std::shared_ptr<Device> device, std::shared_ptr<Surface> surface,
                   const vk::SwapchainCreateInfoKHR& create_info)
-        : device(std::move(device)), surface(std::move(surface)),
+        : device(std::move(device)),
+          surface(std::move(surface)),
           swapchain(this->device->raii(), create_info) {}
 
     std::shared_ptr<Device> device;
@@ -37,12 +38,11 @@ Swapchain::Swapchain(std::shared_ptr<Device> device, std::shared_ptr<Surface> su
     : info_(info) {
     const vk::SwapchainCreateInfoKHR create_info(
         {}, surface->handle(), info.min_image_count, vk::Format(info.format),
-        vk::ColorSpaceKHR(info.color_space), vk::Extent2D(info.extent.width, info.extent.height),
-        1, vk::ImageUsageFlags(info.usage), vk::SharingMode::eExclusive, {},
+        vk::ColorSpaceKHR(info.color_space), vk::Extent2D(info.extent.width, info.extent.height), 1,
+        vk::ImageUsageFlags(info.usage), vk::SharingMode::eExclusive, {},
         vk::SurfaceTransformFlagBitsKHR(info.pre_transform),
-        vk::CompositeAlphaFlagBitsKHR(info.composite_alpha),
-        vk::PresentModeKHR(info.present_mode), info.clipped ? VK_TRUE : VK_FALSE,
-        old ? *old->core->swapchain : vk::SwapchainKHR());
+        vk::CompositeAlphaFlagBitsKHR(info.composite_alpha), vk::PresentModeKHR(info.present_mode),
+        info.clipped ? VK_TRUE : VK_FALSE, old ? *old->core->swapchain : vk::SwapchainKHR());
     core = std::make_shared<SwapchainCore>(device, std::move(surface), create_info);
 
     const ImageInfo image_info{.extent = info.extent,
@@ -84,8 +84,8 @@ Swapchain::Recreated Swapchain::recreate(VkExtent2D extent) const {
         }
         auto info = info_;
         info.extent = extent;
-        return {.swapchain = std::shared_ptr<Swapchain>(
-                    new Swapchain(device, core->surface, info, this)),
+        return {.swapchain =
+                    std::shared_ptr<Swapchain>(new Swapchain(device, core->surface, info, this)),
                 .extent_refused = false,
                 .error = {}};
     } catch (const vk::SystemError& error) {
@@ -122,9 +122,9 @@ Swapchain::Presented Swapchain::present(std::uint32_t index, const Semaphore& wa
     try {
         const auto result =
             core->device->queue().presentKHR(vk::PresentInfoKHR(wait_handle, swapchain, index));
-        return {.status = result == vk::Result::eSuboptimalKHR ? Status::Suboptimal
-                                                                : Status::Success,
-                .error = {}};
+        return {
+            .status = result == vk::Result::eSuboptimalKHR ? Status::Suboptimal : Status::Success,
+            .error = {}};
     } catch (const vk::OutOfDateKHRError&) {
         return {.status = Status::OutOfDate, .error = {}};
     } catch (const vk::SystemError& error) {

@@ -28,8 +28,7 @@ std::shared_ptr<Device> make_device() {
         const auto families = physical.getQueueFamilyProperties();
         for (std::uint32_t i = 0; i < families.size(); ++i) {
             if (families[i].queueFlags & vk::QueueFlagBits::eGraphics) {
-                return std::make_shared<Device>(instance, physical,
-                                                DeviceInfo{.queue_family = i});
+                return std::make_shared<Device>(instance, physical, DeviceInfo{.queue_family = i});
             }
         }
     }
@@ -58,10 +57,10 @@ TEST_F(GpuTest, PipelineFromEmbeddedShadersDrawsIntoAnImage) {
                                .initial_layout = VK_IMAGE_LAYOUT_UNDEFINED,
                                .final_layout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL});
     auto image = std::make_shared<Image>(
-        memory, ImageInfo{.extent = {WIDTH, HEIGHT},
-                          .format = VK_FORMAT_R8G8B8A8_UNORM,
-                          .usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT |
-                                   VK_IMAGE_USAGE_TRANSFER_SRC_BIT});
+        memory,
+        ImageInfo{.extent = {WIDTH, HEIGHT},
+                  .format = VK_FORMAT_R8G8B8A8_UNORM,
+                  .usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT});
     auto framebuffer =
         std::make_shared<Framebuffer>(render_pass, std::make_shared<ImageView>(image));
 
@@ -71,17 +70,16 @@ TEST_F(GpuTest, PipelineFromEmbeddedShadersDrawsIntoAnImage) {
             .vertex_shader = std::make_shared<ShaderModule>(device, test_shaders::solid_vert),
             .fragment_shader = std::make_shared<ShaderModule>(device, test_shaders::solid_frag),
             .vertex_stride = 2 * sizeof(float),
-            .vertex_attributes = {{.location = 0, .format = VK_FORMAT_R32G32_SFLOAT,
-                                   .offset = 0}},
+            .vertex_attributes = {{.location = 0, .format = VK_FORMAT_R32G32_SFLOAT, .offset = 0}},
             .push_constant_size = 4 * sizeof(float)});
 
     // The upper-left half of the image, split along its diagonal.
     const std::array<float, 6> triangle{-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f};
     auto vertices = Buffer::from_data<float>(memory, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, triangle);
-    auto readback = std::make_shared<Buffer>(
-        memory, BufferInfo{.size = WIDTH * HEIGHT * 4,
-                           .usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT,
-                           .memory = MemoryUse::Download});
+    auto readback =
+        std::make_shared<Buffer>(memory, BufferInfo{.size = WIDTH * HEIGHT * 4,
+                                                    .usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+                                                    .memory = MemoryUse::Download});
     const std::array<float, 4> colour{1.0f, 0.0f, 0.0f, 1.0f};
 
     CommandBufferBuilder builder(commands);
@@ -92,14 +90,13 @@ TEST_F(GpuTest, PipelineFromEmbeddedShadersDrawsIntoAnImage) {
     builder.draw(3);
     builder.end_render_pass();
     builder.raii().pipelineBarrier(
-        vk::PipelineStageFlagBits::eColorAttachmentOutput, vk::PipelineStageFlagBits::eTransfer,
-        {}, nullptr, nullptr,
-        vk::ImageMemoryBarrier(vk::AccessFlagBits::eColorAttachmentWrite,
-                               vk::AccessFlagBits::eTransferRead,
-                               vk::ImageLayout::eColorAttachmentOptimal,
-                               vk::ImageLayout::eTransferSrcOptimal, VK_QUEUE_FAMILY_IGNORED,
-                               VK_QUEUE_FAMILY_IGNORED, image->handle(),
-                               {vk::ImageAspectFlagBits::eColor, 0, 1, 0, 1}));
+        vk::PipelineStageFlagBits::eColorAttachmentOutput, vk::PipelineStageFlagBits::eTransfer, {},
+        nullptr, nullptr,
+        vk::ImageMemoryBarrier(
+            vk::AccessFlagBits::eColorAttachmentWrite, vk::AccessFlagBits::eTransferRead,
+            vk::ImageLayout::eColorAttachmentOptimal, vk::ImageLayout::eTransferSrcOptimal,
+            VK_QUEUE_FAMILY_IGNORED, VK_QUEUE_FAMILY_IGNORED, image->handle(),
+            {vk::ImageAspectFlagBits::eColor, 0, 1, 0, 1}));
     builder.raii().copyImageToBuffer(
         image->handle(), vk::ImageLayout::eTransferSrcOptimal, readback->handle(),
         vk::BufferImageCopy(0, 0, 0, {vk::ImageAspectFlagBits::eColor, 0, 0, 1}, {0, 0, 0},
