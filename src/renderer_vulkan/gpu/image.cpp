@@ -1,8 +1,13 @@
 #include "renderer_vulkan/gpu/image.hpp"
 
 #include "engine/fatal.hpp"
+#include "renderer_vulkan/gpu/buffer.hpp"
+#include "renderer_vulkan/gpu/command_buffer_allocator.hpp"
 #include "renderer_vulkan/gpu/device.hpp"
+#include "renderer_vulkan/gpu/gpu_future.hpp"
 #include "renderer_vulkan/gpu/raii.hpp"
+
+#include <vulkan/vulkan_format_traits.hpp>
 
 namespace quarnelis::renderer_vulkan::gpu {
 
@@ -34,6 +39,51 @@ Image::Image(std::shared_ptr<Device> device, VkImage swapchain_image, const Imag
       image(swapchain_image) {}
 
 Image::~Image() = default;
+
+std::shared_ptr<Image> Image::upload(MemoryAllocator& allocator, CommandBufferAllocator& commands,
+                                     ImageInfo info, std::span<const std::byte> pixels) {
+    if (info.mip_levels != 1) {
+        fatal("Uploads fill one mip level, not {}", info.mip_levels);
+    }
+    const auto texel_size = vk::blockSize(vk::Format(info.format));
+    const std::size_t expected = std::size_t{info.extent.width} * info.extent.height *
+                                 info.array_layers * texel_size;
+    if (pixels.size() != expected) {
+        fatal("A {}x{} image of {} layers needs {} bytes, not {}", info.extent.width,
+              info.extent.height, info.array_layers, expected, pixels.size());
+    }
+    info.usage |= VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+    auto image = std::make_shared<Image>(allocator, info);
+    auto staging = Buffer::from_bytes(allocator, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, pixels);
+
+    const vk::ImageSubresourceRange range(vk::ImageAspectFlagBits::eColor, 0, 1, 0,
+                                          info.array_layers);
+    const auto barrier = [&](vk::AccessFlags from_access, vk::AccessFlags to_access,
+                             vk::ImageLayout from, vk::ImageLayout to) {
+        return vk::ImageMemoryBarrier(from_access, to_access, from, to, VK_QUEUE_FAMILY_IGNORED,
+                                      VK_QUEUE_FAMILY_IGNORED, image->handle(), range);
+    };
+    CommandBufferBuilder builder(commands);
+    auto& cmd = builder.raii();
+    cmd.pipelineBarrier(vk::PipelineStageFlagBits::eTopOfPipe, vk::PipelineStageFlagBits::eTransfer,
+                        {}, nullptr, nullptr,
+                        barrier({}, vk::AccessFlagBits::eTransferWrite, vk::ImageLayout::eUndefined,
+                                vk::ImageLayout::eTransferDstOptimal));
+    cmd.copyBufferToImage(
+        staging->handle(), image->handle(), vk::ImageLayout::eTransferDstOptimal,
+        vk::BufferImageCopy(0, 0, 0,
+                            {vk::ImageAspectFlagBits::eColor, 0, 0, info.array_layers}, {0, 0, 0},
+                            {info.extent.width, info.extent.height, 1}));
+    cmd.pipelineBarrier(vk::PipelineStageFlagBits::eTransfer,
+                        vk::PipelineStageFlagBits::eFragmentShader, {}, nullptr, nullptr,
+                        barrier(vk::AccessFlagBits::eTransferWrite, vk::AccessFlagBits::eShaderRead,
+                                vk::ImageLayout::eTransferDstOptimal,
+                                vk::ImageLayout::eShaderReadOnlyOptimal));
+    builder.keep_alive(staging);
+    builder.keep_alive(image);
+    GpuFuture::submit(builder.build())->wait();
+    return image;
+}
 
 ImageView::ImageView(std::shared_ptr<Image> image) : image_(std::move(image)) {
     const auto& info = image_->info();

@@ -3,10 +3,13 @@
 #include "renderer_vulkan/gpu/memory_allocator.hpp"
 #include "renderer_vulkan/gpu/vulkan_fwd.hpp"
 
+#include <cstddef>
 #include <memory>
+#include <span>
 
 namespace quarnelis::renderer_vulkan::gpu {
 
+class CommandBufferAllocator;
 class Device;
 
 struct ImageInfo {
@@ -28,6 +31,14 @@ public:
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
     ~Image();
+
+    // An image filled with `pixels` (rows packed tightly, the layers one after another; one
+    // mip level) for sampling: the upload is waited for, and the image is left in
+    // SHADER_READ_ONLY_OPTIMAL. `info.usage` gains TRANSFER_DST. Stops the program when
+    // `pixels` does not hold exactly the image's texels.
+    static std::shared_ptr<Image> upload(MemoryAllocator& allocator,
+                                         CommandBufferAllocator& commands, ImageInfo info,
+                                         std::span<const std::byte> pixels);
 
     VkImage handle() const { return image; }
     const ImageInfo& info() const { return info_; }

@@ -1,10 +1,11 @@
-#include "renderer_vulkan/gpu/graphics_pipeline.hpp"
-
+// The support layer on a real device (Mesa's software Vulkan with the validation layer):
+// pipelines, memory, images, command buffers and descriptor sets.
 #include "renderer_vulkan/gpu/buffer.hpp"
 #include "renderer_vulkan/gpu/command_buffer_allocator.hpp"
 #include "renderer_vulkan/gpu/descriptor_set_allocator.hpp"
 #include "renderer_vulkan/gpu/device.hpp"
 #include "renderer_vulkan/gpu/gpu_future.hpp"
+#include "renderer_vulkan/gpu/graphics_pipeline.hpp"
 #include "renderer_vulkan/gpu/image.hpp"
 #include "renderer_vulkan/gpu/instance.hpp"
 #include "renderer_vulkan/gpu/memory_allocator.hpp"
@@ -153,6 +154,49 @@ TEST_F(GpuTest, SmallBuffersShareABlockAndLargeOnesGetTheirOwn) {
             memory, BufferInfo{.size = 1000, .usage = VK_BUFFER_USAGE_VERTEX_BUFFER_BIT}));
     }
     EXPECT_EQ(memory.block_count(), 1u);
+}
+
+TEST_F(GpuTest, UploadedImageHoldsThePixelsInEveryLayer) {
+    constexpr std::uint32_t WIDTH = 3;
+    constexpr std::uint32_t HEIGHT = 2;
+    constexpr std::uint32_t LAYERS = 2;
+    std::vector<std::byte> pixels(WIDTH * HEIGHT * LAYERS * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = std::byte(i * 7 + 1);
+    }
+    const auto image = Image::upload(memory, commands,
+                                     ImageInfo{.extent = {WIDTH, HEIGHT},
+                                               .format = VK_FORMAT_R8G8B8A8_UNORM,
+                                               .usage = VK_IMAGE_USAGE_SAMPLED_BIT |
+                                                        VK_IMAGE_USAGE_TRANSFER_SRC_BIT,
+                                               .array_layers = LAYERS},
+                                     pixels);
+
+    auto readback = std::make_shared<Buffer>(
+        memory, BufferInfo{.size = pixels.size(),
+                           .usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+                           .memory = MemoryUse::Download});
+    CommandBufferBuilder builder(commands);
+    builder.raii().pipelineBarrier(
+        vk::PipelineStageFlagBits::eFragmentShader, vk::PipelineStageFlagBits::eTransfer, {},
+        nullptr, nullptr,
+        vk::ImageMemoryBarrier(vk::AccessFlagBits::eShaderRead, vk::AccessFlagBits::eTransferRead,
+                               vk::ImageLayout::eShaderReadOnlyOptimal,
+                               vk::ImageLayout::eTransferSrcOptimal, VK_QUEUE_FAMILY_IGNORED,
+                               VK_QUEUE_FAMILY_IGNORED, image->handle(),
+                               {vk::ImageAspectFlagBits::eColor, 0, 1, 0, LAYERS}));
+    builder.raii().copyImageToBuffer(
+        image->handle(), vk::ImageLayout::eTransferSrcOptimal, readback->handle(),
+        vk::BufferImageCopy(0, 0, 0, {vk::ImageAspectFlagBits::eColor, 0, 0, LAYERS}, {0, 0, 0},
+                            {WIDTH, HEIGHT, 1}));
+    builder.raii().pipelineBarrier(
+        vk::PipelineStageFlagBits::eTransfer, vk::PipelineStageFlagBits::eHost, {},
+        vk::MemoryBarrier(vk::AccessFlagBits::eTransferWrite, vk::AccessFlagBits::eHostRead),
+        nullptr, nullptr);
+    GpuFuture::submit(builder.build())->wait();
+
+    const auto mapping = readback->read();
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), mapping.bytes().begin()));
 }
 
 // Vulkan has no empty buffers; drawers skip an empty list instead of asking for one.
