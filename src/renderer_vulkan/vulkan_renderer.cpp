@@ -96,7 +96,7 @@ std::optional<FrameFuture> VulkanRenderer::render(float player_x, float player_y
     }
     obtain_image_counter.stop();
 
-    // The layers prepare their data for this view (they come in later).
+    // The world layers prepare their data for this view; until they exist nothing reads it.
     const WindowSize view_size = backend->window_size();
     [[maybe_unused]] const RenderView view =
         split_into_chunk_rects(camera.x, camera.y, view_size.width, view_size.height, 2);
