@@ -66,7 +66,13 @@ void write_and_move(MaterialUpdateContext& context, std::uint64_t x, std::uint64
 
 void update_cell(MaterialUpdateContext& context, std::uint64_t x, std::uint64_t y,
                  std::uint32_t tick) {
-    const Material material = context.view().cell_at(x, y).mat;
+    const MaterialCell cell = context.view().cell_at(x, y);
+    // An empty cell's material bytes are stale; running a rule on them would move an
+    // empty word around as if it were material.
+    if (cell.is_empty()) {
+        return;
+    }
+    const Material material = cell.mat;
     switch (material.tag) {
     case MaterialTag::Sand1:
     case MaterialTag::Sand2:
@@ -108,10 +114,11 @@ void update_powder(MaterialUpdateContext& context, std::uint64_t x, std::uint64_
     const WorldMaterialPosition w = world_of(context, x, y);
     const WorldMaterialPosition below = offset(w, 0, 1);
 
-    if (is_burning(tag_at(context, below))) {
+    std::uint8_t below_tag = tag_at(context, below);
+    if (is_burning(below_tag)) {
         context.take_material_at(below);
+        below_tag = tag_at(context, below);
     }
-    const std::uint8_t below_tag = tag_at(context, below);
 
     if (context.rng().next_u64() >= POWDER_SKIP_BELOW) {
         const WorldMaterialPosition two_below = offset(w, 0, 2);

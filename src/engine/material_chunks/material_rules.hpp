@@ -24,9 +24,10 @@ namespace quarnelis::engine {
 
 // Runs the rule of the material in the context's cell (x, y) for the given tick (the
 // engine's tick counter). The scan calls this for every cell that holds a material with
-// state NotUpdatedYet; Stone, MaskKeep and FlammableMaskKeep have no rule and are left as
-// they are, unmarked. This is the innermost call of the update: no allocation, and the
-// context's operations inline into the rules.
+// state NotUpdatedYet (the state is the scan's to test; an empty cell is ignored here).
+// Stone, MaskKeep and FlammableMaskKeep have no rule and are left as they are, unmarked.
+// This is the innermost call of the update: no allocation, and the context's operations
+// inline into the rules.
 void update_cell(MaterialUpdateContext& context, std::uint64_t x, std::uint64_t y,
                  std::uint32_t tick);
 

@@ -2,6 +2,12 @@
 
 namespace quarnelis::engine {
 
+MaterialUpdateContext::Located MaterialUpdateContext::locate_elsewhere(
+    ChunkPosition key, WorldMaterialPosition cell) const {
+    const UnsafeMaterialChunk* chunk = materials_.chunks.lookup(key);
+    return chunk == nullptr ? Located{} : in_chunk(*chunk, cell);
+}
+
 // Across a chunk border the words move as they are, state bytes included: a material that
 // has not run yet in this tick may run again in the neighbouring chunk's job, which is how
 // falling material keeps its speed over the border. The order of the takes and writes is

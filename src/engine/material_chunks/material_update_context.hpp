@@ -192,17 +192,21 @@ private:
         std::uint64_t y = 0;
     };
 
-    // Cells of the job's own chunk, the common case, are found without a map lookup.
+    // Cells of the job's own chunk, the common case, are found without a map lookup and
+    // inline; the others go through the views map out of line.
     Located locate(WorldMaterialPosition cell) const {
         const ChunkPosition key = material_chunk_key(cell.x, cell.y);
-        const UnsafeMaterialChunk* chunk =
-            key == view_.position ? &view_ : materials_.chunks.lookup(key);
-        if (chunk == nullptr) {
-            return {};
+        if (key == view_.position) [[likely]] {
+            return in_chunk(view_, cell);
         }
+        return locate_elsewhere(key, cell);
+    }
+    Located locate_elsewhere(ChunkPosition key, WorldMaterialPosition cell) const;
+
+    static Located in_chunk(const UnsafeMaterialChunk& chunk, WorldMaterialPosition cell) {
         // Unsigned: the difference lies in 0..1023 for the chunk the key function found.
-        return {chunk, static_cast<std::uint64_t>(cell.x) - static_cast<std::uint64_t>(chunk->origin.x),
-                static_cast<std::uint64_t>(cell.y) - static_cast<std::uint64_t>(chunk->origin.y)};
+        return {&chunk, static_cast<std::uint64_t>(cell.x) - static_cast<std::uint64_t>(chunk.origin.x),
+                static_cast<std::uint64_t>(cell.y) - static_cast<std::uint64_t>(chunk.origin.y)};
     }
 
     void move_across(std::uint64_t x, std::uint64_t y, const Located& to);

@@ -65,6 +65,14 @@ TEST_F(MaterialRulesTest, InertMaterialsHaveNoRule) {
     }
 }
 
+TEST_F(MaterialRulesTest, EmptyCellWithStaleBytesHasNoRule) {
+    world.cell({100, 100}) = MaterialCell{SAND, MaterialCell::EMPTY_STATE};
+    world.update({100, 100}, 1, FALLS);
+    EXPECT_EQ(world.cell({100, 100}), (MaterialCell{SAND, MaterialCell::EMPTY_STATE}));
+    EXPECT_TRUE(world.cell({100, 101}).is_empty());
+    EXPECT_TRUE(world.hooks.changes.empty());
+}
+
 TEST_F(MaterialRulesTest, PowderFallsOneCellPerTick) {
     for (std::uint8_t tag = 0; tag <= 5; ++tag) {
         const Material powder{static_cast<MaterialTag>(tag)};
