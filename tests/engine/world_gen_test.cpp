@@ -24,9 +24,7 @@ struct World {
     TileKind kind(std::int64_t x, std::int64_t y) const {
         return tile_at(tiles, x, y)->tile_type.kind;
     }
-    std::uint8_t wall_id(std::int64_t x, std::int64_t y) {
-        return wall_at(walls, x, y)->wall_id;
-    }
+    std::uint8_t wall_id(std::int64_t x, std::int64_t y) { return wall_at(walls, x, y)->wall_id; }
 };
 
 // The start-up world: chunk columns -1 to 3, each from chunk row -1 down to 3. Tiles -128
@@ -298,10 +296,9 @@ TEST(WorldGenTest, StartWorldIsFullyAutotiled) {
 TEST(WorldGenTest, LeftEdgeOfTheWorldIsExposed) {
     World world;
     generate_start_chunks(world);
-    const TileStyle left_exposed[] = {TileStyle::Left,     TileStyle::TopLeft,
-                                      TileStyle::BottomLeft, TileStyle::LeftRight,
-                                      TileStyle::EndLeft,  TileStyle::EndTop,
-                                      TileStyle::EndBottom, TileStyle::Alone};
+    const TileStyle left_exposed[] = {
+        TileStyle::Left,    TileStyle::TopLeft, TileStyle::BottomLeft, TileStyle::LeftRight,
+        TileStyle::EndLeft, TileStyle::EndTop,  TileStyle::EndBottom,  TileStyle::Alone};
     int solid = 0;
     for (std::int64_t y = START_MIN; y <= START_MAX; ++y) {
         const TileType type = tile_at(world.tiles, START_MIN, y)->tile_type;
