@@ -334,6 +334,37 @@ TEST(WorldGenTest, SameSeedGivesTheSameWorld) {
     EXPECT_GT(differences, 1000);
 }
 
+// The start-up world as generated now: its kind counts and a fingerprint of every tile
+// and wall byte. A change here changes the world every player sees.
+TEST(WorldGenTest, StartWorldIsPinned) {
+    World world;
+    generate_start_chunks(world);
+    std::int64_t counts[6] = {};
+    std::int64_t walls = 0;
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    auto mix = [&](std::uint8_t byte) { hash = (hash ^ byte) * 1099511628211ull; };
+    for (std::int64_t x = START_MIN; x <= START_MAX; ++x) {
+        for (std::int64_t y = START_MIN; y <= START_MAX; ++y) {
+            const Tile& tile = *tile_at(world.tiles, x, y);
+            const Wall& wall = *wall_at(world.walls, x, y);
+            ++counts[static_cast<int>(tile.tile_type.kind)];
+            walls += wall.wall_id;
+            for (std::uint8_t byte :
+                 {static_cast<std::uint8_t>(tile.tile_type.kind), tile.tile_type.variant,
+                  tile.style, static_cast<std::uint8_t>(tile.masked.tag), tile.masked.count,
+                  wall.wall_id, wall.style}) {
+                mix(byte);
+            }
+        }
+    }
+    EXPECT_EQ(counts[static_cast<int>(E)], 120815);
+    EXPECT_EQ(counts[static_cast<int>(D)], 200757);
+    EXPECT_EQ(counts[static_cast<int>(G)], 1521);
+    EXPECT_EQ(counts[static_cast<int>(S)], 86507);
+    EXPECT_EQ(walls, 307599);
+    EXPECT_EQ(hash, 14826112823423159397u);
+}
+
 TEST(WorldGenTest, GeneratingAChunkTwiceStops) {
     World world;
     const WorldGen world_gen(WORLD_SEED);
