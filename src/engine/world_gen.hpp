@@ -43,9 +43,17 @@ public:
     void generate_chunk(ChunkMap<TileChunk>& tiles, ChunkMap<WallChunk>& walls,
                         std::int32_t chunk_x, std::int32_t chunk_y) const;
 
+    // What the noise makes of one position. stone is only worked out for solid ground,
+    // the only place where it matters.
+    struct Ground {
+        bool air = false;  // above the surface line: no tile, no wall (band only)
+        bool solid = false;
+        bool stone = false;
+    };
+
 private:
-    void generate_position(ChunkMap<TileChunk>& tiles, ChunkMap<WallChunk>& walls,
-                           std::int64_t x, std::int64_t y, float surface_noise) const;
+    // surface_noise: N2 at the position's x (read only in the band).
+    Ground ground_at(std::int64_t x, std::int64_t y, float surface_noise) const;
 
     // N0 and N1 shape the caves, N2 the surface line, N3 and N4 the stone deposits.
     FractalNoise n0_;
