@@ -5,6 +5,7 @@
 // one chunk lookup per read.
 
 #include "engine/tile.hpp"
+#include "engine/wall.hpp"
 
 #include <array>
 #include <cstdint>
@@ -118,6 +119,39 @@ bool set_tile(Map& map, TileKind kind, std::int64_t x, std::int64_t y) {
     update_tile_style(map, x + 1, y);
     update_tile_style(map, x, y - 1);
     update_tile_style(map, x, y + 1);
+    return true;
+}
+
+template <typename Map>
+bool is_dirt_wall(Map& map, std::int64_t x, std::int64_t y) {
+    const Wall* wall = wall_at(map, x, y);
+    return wall != nullptr && wall->wall_id == 1;
+}
+
+template <typename Map>
+void update_wall_style(Map& map, std::int64_t x, std::int64_t y) {
+    Wall* wall = wall_at(map, x, y);
+    if (wall == nullptr || wall->wall_id == 0) {
+        return;
+    }
+    const TileStyle style =
+        style_from_connections(is_dirt_wall(map, x - 1, y), is_dirt_wall(map, x + 1, y),
+                               is_dirt_wall(map, x, y - 1), is_dirt_wall(map, x, y + 1));
+    wall->style = tile_style_column(style);
+}
+
+template <typename Map>
+bool set_wall(Map& map, std::uint8_t wall_id, std::int64_t x, std::int64_t y) {
+    Wall* wall = wall_at(map, x, y);
+    if (wall == nullptr || wall->wall_id == wall_id) {
+        return false;
+    }
+    wall->wall_id = wall_id;
+    update_wall_style(map, x, y);
+    update_wall_style(map, x - 1, y);
+    update_wall_style(map, x + 1, y);
+    update_wall_style(map, x, y - 1);
+    update_wall_style(map, x, y + 1);
     return true;
 }
 

@@ -21,38 +21,12 @@ Wall* wall_at(ChunkMap<WallChunk>& walls, std::int64_t x, std::int64_t y) {
     return index < chunk->walls.size() ? &chunk->walls[index] : nullptr;
 }
 
-namespace {
-
-bool is_dirt_wall(ChunkMap<WallChunk>& walls, std::int64_t x, std::int64_t y) {
-    const Wall* wall = wall_at(walls, x, y);
-    return wall != nullptr && wall->wall_id == 1;
-}
-
-}  // namespace
-
 bool set_wall(ChunkMap<WallChunk>& walls, std::uint8_t wall_id, std::int64_t x, std::int64_t y) {
-    Wall* wall = wall_at(walls, x, y);
-    if (wall == nullptr || wall->wall_id == wall_id) {
-        return false;
-    }
-    wall->wall_id = wall_id;
-    update_wall_style(walls, x, y);
-    update_wall_style(walls, x - 1, y);
-    update_wall_style(walls, x + 1, y);
-    update_wall_style(walls, x, y - 1);
-    update_wall_style(walls, x, y + 1);
-    return true;
+    return autotile::set_wall(walls, wall_id, x, y);
 }
 
 void update_wall_style(ChunkMap<WallChunk>& walls, std::int64_t x, std::int64_t y) {
-    Wall* wall = wall_at(walls, x, y);
-    if (wall == nullptr || wall->wall_id == 0) {
-        return;
-    }
-    const TileStyle style = autotile::style_from_connections(
-        is_dirt_wall(walls, x - 1, y), is_dirt_wall(walls, x + 1, y), is_dirt_wall(walls, x, y - 1),
-        is_dirt_wall(walls, x, y + 1));
-    wall->style = tile_style_column(style);
+    autotile::update_wall_style(walls, x, y);
 }
 
 }  // namespace quarnelis::engine

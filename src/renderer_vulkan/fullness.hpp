@@ -33,8 +33,10 @@ struct FullnessCell {
 // scale of 0 or above 32 stops the program with "attempt to divide by zero".
 inline std::uint64_t to_fullness_position(std::uint64_t c, std::uint64_t scale) {
     // The scales in use are powers of two dividing 32, so the divisor is too and the
-    // division is a shift; this runs for every cell change of the update.
-    if (std::has_single_bit(scale) && scale <= 32) [[likely]] {
+    // division is a shift; this runs for every cell change of the update. The power-of-two
+    // test is spelled out because std::has_single_bit becomes a library call on targets
+    // without a popcount instruction.
+    if (scale != 0 && (scale & (scale - 1)) == 0 && scale <= 32) [[likely]] {
         return (4 * c) >> (5 - std::countr_zero(scale));
     }
     if (scale == 0 || scale > 32) {

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "engine/material_chunks/material.hpp"
+#include "engine/material_chunks/material_update_context.hpp"
+#include "engine/world_material_position.hpp"
+
+#include <cstdint>
+#include <optional>
+
+namespace quarnelis::engine {
+
+// The material rules: what each material does in one tick. A rule works only through the
+// context, keeps no state between calls (what it remembers lives in the payload bytes it
+// writes back) and writes only cells within 2 cells of its own, plus, through the tile
+// hooks, the 8 x 8 cells of a tile next to it. Its own cell (x, y) is chunk-local in the
+// context's chunk; other cells are world cells. "Free" below means not is_blocked: empty,
+// inside a chunk and open according to the tile over it.
+//
+// Every run of a moving material leaves its cell marked (by a write, mark_updated or
+// mark_dirty) so that its block stays active, except the removals (burnt-out fire,
+// vanished smoke, used-up acid) and a straight powder fall whose two-cell target is closed.
+// The draws from the context's generator are part of the behaviour: a job's sequence of
+// draws depends only on the cells it visits, in the order each rule lists them.
+
+// Runs the rule of the material in the context's cell (x, y) for the given tick (the
+// engine's tick counter). The scan calls this for every cell that holds a material with
+// state NotUpdatedYet (the state is the scan's to test; an empty cell is ignored here).
+// Stone, MaskKeep and FlammableMaskKeep have no rule and are left as they are, unmarked.
+// This is the innermost call of the update: no allocation, and the context's operations
+// inline into the rules.
+void update_cell(MaterialUpdateContext& context, std::uint64_t x, std::uint64_t y,
+                 std::uint32_t tick);
+
+// Sand and dirt: put out a fire below, fall (straight down, or two cells at once onto
+// material), sink through water and acid, or slide diagonally down.
+void update_powder(MaterialUpdateContext& context, std::uint64_t x, std::uint64_t y);
+
+// Where a liquid goes: its new flow direction and target cell (its own cell when it stays
+// with its direction possibly reversed), or nothing when it is boxed in. A slow liquid
+// moves sideways only on every third tick and never spreads two cells.
+struct LiquidTarget {
+    Direction direction;
+    WorldMaterialPosition target;
+};
+std::optional<LiquidTarget> flow_liquid(Direction direction, MaterialUpdateContext& context,
+                                        std::uint64_t x, std::uint64_t y, bool slow,
+                                        std::uint32_t tick);
+
+void update_water(Direction direction, MaterialUpdateContext& context, std::uint64_t x,
+                  std::uint64_t y, std::uint32_t tick);
+
+// Acid flows slowly and now and then dissolves what lies beneath it, using itself up:
+// the cell below is emptied and the tile there masked (wood, stone) or broken.
+void update_acid(Direction direction, MaterialUpdateContext& context, std::uint64_t x,
+                 std::uint64_t y, std::uint32_t tick);
+
+// Where a gas goes: up (rise cells, or diagonally in its direction once in 48 ticks per
+// column), straight up, or sideways; when boxed in, its direction steps toward 0 and
+// reverses if the other side is free. Nothing when it cannot even reverse.
+struct GasTarget {
+    std::int8_t direction;
+    WorldMaterialPosition target;
+};
+std::optional<GasTarget> gas_target(std::int8_t direction, MaterialUpdateContext& context,
+                                    std::uint64_t x, std::uint64_t y, std::uint32_t tick,
+                                    std::int64_t rise);
+
+void update_methane(std::int8_t direction, MaterialUpdateContext& context, std::uint64_t x,
+                    std::uint64_t y, std::uint32_t tick);
+
+// A spark loses one life every third tick and turns into smoke at 1; it sets its
+// neighbours alight and drifts up fast.
+void update_fire_spark(std::int8_t direction, std::uint8_t life, MaterialUpdateContext& context,
+                       std::uint64_t x, std::uint64_t y, std::uint32_t tick);
+
+// Smoke thins every third tick and vanishes at density 1; above density 85 it is hot: it
+// sets its neighbours alight and rises two cells at a time.
+void update_smoke(std::int8_t direction, std::uint8_t density, MaterialUpdateContext& context,
+                  std::uint64_t x, std::uint64_t y, std::uint32_t tick);
+
+// Fire burns down by one each tick and goes out at 1; while its life is below spread_at
+// it sets its neighbours alight and now and then throws a spark or smoke upward.
+void update_fire(std::uint8_t life_left, std::uint8_t spread_at, MaterialUpdateContext& context,
+                 std::uint64_t x, std::uint64_t y);
+
+// Sets methane and flammable mask cells next to the world cell on fire and turns wooden
+// tiles next to it into burnable mask material.
+void ignite_neighbours(MaterialUpdateContext& context, WorldMaterialPosition cell);
+
+}  // namespace quarnelis::engine

@@ -1,0 +1,130 @@
+#include "renderer_vulkan/vulkan_renderer.hpp"
+
+#include "engine/fatal.hpp"
+#include "engine/saturating_cast.hpp"
+#include "renderer_vulkan/chunk_render_utils.hpp"
+#include "renderer_vulkan/frame_backend.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace quarnelis::renderer_vulkan {
+
+FrameFuture::FrameFuture(std::unique_ptr<Work> work) : work(std::move(work)) {}
+FrameFuture::FrameFuture(FrameFuture&&) noexcept = default;
+FrameFuture& FrameFuture::operator=(FrameFuture&&) noexcept = default;
+FrameFuture::~FrameFuture() = default;
+
+bool FrameFuture::is_signalled() { return work->is_signalled(); }
+
+void FrameFuture::cleanup_finished() { work->cleanup_finished(); }
+
+VulkanRenderer::VulkanRenderer() : VulkanRenderer(make_vulkan_backend()) {}
+
+VulkanRenderer::VulkanRenderer(std::unique_ptr<FrameBackend> backend)
+    : backend(std::move(backend)) {}
+
+VulkanRenderer::~VulkanRenderer() = default;
+
+SDL_Window* VulkanRenderer::window() const { return backend->window(); }
+
+namespace {
+
+// Tiles needed to cover `pixels`, counting a partly covered tile.
+std::uint32_t tiles_covering(std::uint32_t pixels) {
+    return saturating_cast<std::uint32_t>(std::ceil(static_cast<float>(pixels) * 0.03125f));
+}
+
+}  // namespace
+
+std::optional<FrameFuture> VulkanRenderer::render(float player_x, float player_y,
+                                                  engine::WorldPosition camera) {
+    // The player's screen position goes to the player layer once it exists.
+    static_cast<void>(player_x);
+    static_cast<void>(player_y);
+
+    const WindowSize size = backend->window_size();
+    if (size.width == 0 || size.height == 0) {
+        return std::nullopt;
+    }
+    const float width = static_cast<float>(size.width);
+    const float height = static_cast<float>(size.height);
+
+    if (recreate_swapchain || window_resized) {
+        recreate_swapchain = false;
+        const WindowSize new_size = backend->window_size();
+        const auto recreation = backend->recreate_swapchain(new_size);
+        switch (recreation.status) {
+        case FrameBackend::Recreation::Status::Done:
+            break;
+        case FrameBackend::Recreation::Status::ExtentRefused:
+            // A pending resize is tried again by the next frame.
+            return std::nullopt;
+        case FrameBackend::Recreation::Status::Failed:
+            fatal("Failed to recreate swapchain: {}", recreation.error);
+        }
+        spdlog::info("Resolution is now: [{}, {}]", new_size.width, new_size.height);
+        const std::uint32_t tiles_x = tiles_covering(new_size.width);
+        const std::uint32_t tiles_y = tiles_covering(new_size.height);
+        std::printf("%u, %u\n", tiles_x, tiles_y);
+        if (window_resized) {
+            window_resized = false;
+            backend->record_all_command_buffers(static_cast<float>(new_size.width),
+                                                static_cast<float>(new_size.height));
+            std::printf("Resized to: %u, %u\n", tiles_x, tiles_y);
+        }
+        const auto initialised = backend->image_layouts_initialised();
+        for (std::size_t i = 0; i < initialised.size(); ++i) {
+            std::printf("[%zu]: %s\n", i, initialised[i] ? "true" : "false");
+        }
+        std::fflush(stdout);
+    }
+
+    obtain_image_counter.start();
+    const auto acquired = backend->acquire_next_image();
+    switch (acquired.status) {
+    case FrameBackend::Acquisition::Status::Success:
+    case FrameBackend::Acquisition::Status::Suboptimal:
+        break;
+    case FrameBackend::Acquisition::Status::OutOfDate:
+        recreate_swapchain = true;
+        return std::nullopt;
+    case FrameBackend::Acquisition::Status::Failed:
+        fatal("Failed to acquire next image: {}", acquired.error);
+    }
+    obtain_image_counter.stop();
+
+    // The world layers prepare their data for this view; until they exist nothing reads it.
+    const WindowSize view_size = backend->window_size();
+    [[maybe_unused]] const RenderView view =
+        split_into_chunk_rects(camera.x, camera.y, view_size.width, view_size.height, 2);
+
+    backend->run_mask_pass(width, height);
+
+    update_framebuffer_counter.start();
+    backend->record_main_pass(acquired.image_index, width, height);
+    update_framebuffer_counter.stop();
+    if (acquired.status == FrameBackend::Acquisition::Status::Suboptimal) {
+        recreate_swapchain = true;
+    }
+
+    buffer_execution_counter.start();
+    auto submission = backend->submit_and_present(acquired.image_index);
+    buffer_execution_counter.stop();
+    switch (submission.status) {
+    case FrameBackend::Submission::Status::Flushed:
+        return std::move(submission.future);
+    case FrameBackend::Submission::Status::OutOfDate:
+        recreate_swapchain = true;
+        return std::nullopt;
+    case FrameBackend::Submission::Status::Failed:
+        std::printf("Failed to flush future: %s\n", submission.error.c_str());
+        std::fflush(stdout);
+        return std::nullopt;
+    }
+    fatal("Unknown submission status");
+}
+
+}  // namespace quarnelis::renderer_vulkan

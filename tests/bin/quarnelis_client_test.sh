@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# End to end: starts the real program (under a display, see with_display), lets it run
+# its paced loop until the averaged timing lines appear, stops it with SIGTERM as a
+# desktop would, and checks its exit status, its terminal output and client.log.
+#
+#   quarnelis_client_test.sh PROGRAM
+set -euo pipefail
+
+program=$1
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/quarnelis-e2e.XXXXXX")
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  echo "--- standard output" >&2; cat "$work/stdout" >&2 || true
+  echo "--- standard error" >&2; cat "$work/stderr" >&2 || true
+  echo "--- client.log" >&2; cat "$work/client.log" >&2 || true
+  exit 1
+}
+
+# The program reads its data files from the working directory.
+ln -s "$source_dir/sprites" "$work/sprites"
+ln -s "$source_dir/fonts" "$work/fonts"
+# A stale log must be replaced, not appended to.
+echo "stale line" > "$work/client.log"
+
+cd "$work"
+"$program" > stdout 2> stderr &
+pid=$!
+
+# Wait until every counter of the loop has reported once (each reports every 120 samples).
+for _ in $(seq 600); do
+  grep -q "Avg Render Call: " client.log 2>/dev/null && break
+  kill -0 "$pid" 2>/dev/null || fail "the program ended on its own"
+  sleep 0.2
+done
+grep -q "Avg Render Call: " client.log || fail "no timing lines within two minutes"
+
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+pid=""
+[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
+
+grep -q "stale line" client.log && fail "client.log was not truncated"
+# Every line of the file: time of day, level, message; no colour codes.
+bad=$(grep -v -E '^[0-2][0-9]:[0-5][0-9]:[0-5][0-9] \[(INFO|WARN|ERROR)\] .' client.log || true)
+[ -z "$bad" ] || fail "malformed log lines: $bad"
+grep -q $'\x1b' client.log && fail "colour codes in client.log"
+
+for line in \
+  '\[INFO\] Using device: .* \(type: Cpu\)$' \
+  '\[INFO\] Refresh Rate: -?[0-9]+$' \
+  '\[INFO\] Target FPS: [0-9]+$' \
+  '\[INFO\] Frames per tick: [0-9.]+$' \
+  '\[INFO\] Avg Engine: [0-9.]+ ms$' \
+  '\[INFO\] Avg Render: [0-9.]+ ms$' \
+  '\[INFO\] Avg Render Call: [0-9.]+ ms$' \
+  '\[INFO\] Avg Obtain Image: [0-9.]+ ms$' \
+  '\[INFO\] [0-9.]+\. [0-9.]+ fps$'; do
+  grep -q -E "$line" client.log || fail "no log line matching $line"
+done
+# The log's lines go to the terminal too; standard-output diagnostics never to the log.
+grep -q "Target FPS: " stdout || fail "log lines missing on standard output"
+grep -q -E '^\[0\]: false$' stdout || fail "no swapchain image lines on standard output"
+grep -q '\[0\]: false' client.log && fail "a standard-output line reached the log"
+[ ! -s stderr ] || fail "unexpected standard error output"
+echo "ok"
