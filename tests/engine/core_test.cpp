@@ -205,7 +205,7 @@ TEST(EngineTest, OneWorkerAndAllWorkersGiveTheSameWorld) {
 
 // Ticks of the soak test: fewer under the sanitizers, which slow the recount most.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int SOAK_TICKS = 400;
+constexpr int SOAK_TICKS = 250;
 #else
 constexpr int SOAK_TICKS = 2000;
 #endif

@@ -4,8 +4,7 @@
 #include "engine/chunk_material_position.hpp"
 #include "engine/fatal.hpp"
 #include "engine/material_chunks/material_rules.hpp"
-
-#include <tbb/parallel_for.h>
+#include "engine/worker_pool.hpp"
 
 #include <algorithm>
 #include <array>
@@ -100,7 +99,7 @@ void update_material_chunks(ChunkMap<MaterialChunk>& chunks, const TickMaterialH
     // and moves cells of the neighbouring chunk. The resets of different chunks run at the
     // same time: a rect grown by 2 cells stays inside its chunk, so each writes only its
     // own chunk's cell array.
-    tbb::parallel_for(std::size_t{0}, gathered.size(), [&](std::size_t i) {
+    for_each_parallel(gathered.size(), [&](std::size_t i) {
         const GatheredChunk& entry = gathered[i];
         views[i]->reset_update_states(
             std::span<const DirtyRect>(rects.data() + entry.begin, entry.end - entry.begin));
@@ -125,7 +124,7 @@ void update_material_chunks(ChunkMap<MaterialChunk>& chunks, const TickMaterialH
         // only over and beside those cells. Each job writes its own result slot, generator
         // and grid. The next bucket starts only when the pool has joined this one.
         const std::size_t base = done;
-        tbb::parallel_for(std::size_t{0}, bucket.size(), [&](std::size_t i) {
+        for_each_parallel(bucket.size(), [&](std::size_t i) {
             results[base + i].emplace(update_element(*bucket[i], tick, materials, tiles));
         });
         done += bucket.size();
