@@ -46,8 +46,8 @@ struct Scene {
                 engine.walls.borrow_mut()->insert(position, WallChunk(position));
                 engine.updater.chunks.insert(position, MaterialChunk(position));
                 fullness.borrow_mut()->insert(
-                    position,
-                    FullnessChunk(renderer_vulkan::FULLNESS_SIZES[QUALITY], position.x, position.y));
+                    position, FullnessChunk(renderer_vulkan::FULLNESS_SIZES[QUALITY], position.x,
+                                            position.y));
             }
         }
         registry.borrow_mut()->insert(
@@ -142,10 +142,9 @@ std::unique_ptr<Scene> fire_methane() {
 // 4 x 4 chunks, a quarter of their cells filled with every moving material.
 std::unique_ptr<Scene> mixed_16_chunks() {
     auto scene = std::make_unique<Scene>(0, 3);
-    const MaterialKind kinds[] = {MaterialKind::Sand,    MaterialKind::Dirt,
-                                  MaterialKind::Water,   MaterialKind::Methane,
-                                  MaterialKind::Smoke,   MaterialKind::FireSpark,
-                                  MaterialKind::Acid,    MaterialKind::Fire};
+    const MaterialKind kinds[] = {
+        MaterialKind::Sand,  MaterialKind::Dirt,      MaterialKind::Water, MaterialKind::Methane,
+        MaterialKind::Smoke, MaterialKind::FireSpark, MaterialKind::Acid,  MaterialKind::Fire};
     for (std::int64_t y = 0; y < 4096; ++y) {
         for (std::int64_t x = 0; x < 4096; ++x) {
             const std::uint32_t pick = scene->rng.next_u32();
@@ -184,16 +183,15 @@ struct Registration {
 
 const bool registered = [] {
     const Registration scenes[] = {
-        {"sand_fall", sand_fall, 200},
-        {"water_pool", water_pool, 500},
-        {"fire_methane", fire_methane, 300},
-        {"mixed_16_chunks", mixed_16_chunks, 40},
+        {"sand_fall", sand_fall, 200},       {"water_pool", water_pool, 500},
+        {"fire_methane", fire_methane, 300}, {"mixed_16_chunks", mixed_16_chunks, 40},
         {"idle_world", idle_world, 5000},
     };
     const int all = tbb::info::default_concurrency();
     for (const Registration& scene : scenes) {
         auto* bench = benchmark::RegisterBenchmark(
-            scene.name, [build = scene.build](benchmark::State& state) { run_scene(state, build); });
+            scene.name,
+            [build = scene.build](benchmark::State& state) { run_scene(state, build); });
         bench->ArgName("workers")->Arg(1);
         if (all > 1) {
             bench->Arg(all);

@@ -37,7 +37,8 @@ void Engine::tick(const SharedCell<ListenerRegistry>& registry,
         update_material_chunks(updater.chunks, hooks, ticks, tile_views, update_counters);
     }
 
-    std::vector<DeferredAction> actions = std::exchange(registry.borrow_mut()->deferred_actions, {});
+    std::vector<DeferredAction> actions =
+        std::exchange(registry.borrow_mut()->deferred_actions, {});
     for (DeferredAction& action : actions) {
         action(updater);
     }

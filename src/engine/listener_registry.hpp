@@ -30,13 +30,13 @@ using MaterialChangedListener = std::function<void(
 // May veto material in a world cell: false means closed.
 using PlacementFilter = std::function<bool(std::int64_t world_x, std::int64_t world_y)>;
 // Told after a tile was broken; the hooks, chunk and generator are those of the break.
-using TileBrokenListener = std::function<void(MaterialHooks& hooks, MaterialChunk& chunk,
-                                              ChaCha12Rng& rng, std::int64_t tile_x,
-                                              std::int64_t tile_y)>;
+using TileBrokenListener =
+    std::function<void(MaterialHooks& hooks, MaterialChunk& chunk, ChaCha12Rng& rng,
+                       std::int64_t tile_x, std::int64_t tile_y)>;
 // Asked after every attempt to break a tile; a false ends the walk.
-using TileBreakFilter = std::function<bool(MaterialHooks& hooks, MaterialChunk& chunk,
-                                           ChaCha12Rng& rng, std::int64_t tile_x,
-                                           std::int64_t tile_y)>;
+using TileBreakFilter =
+    std::function<bool(MaterialHooks& hooks, MaterialChunk& chunk, ChaCha12Rng& rng,
+                       std::int64_t tile_x, std::int64_t tile_y)>;
 // Runs once at the end of the next engine tick.
 using DeferredAction = std::function<void(MaterialUpdater& updater)>;
 
@@ -205,7 +205,8 @@ void walk(const SharedCell<ListenerRegistry>& registry, SlotList<Listener> Liste
 template <typename Listener, typename... Args>
 void walk_listeners(const SharedCell<ListenerRegistry>& registry,
                     SlotList<Listener> ListenerRegistry::*list, Args&&... args) {
-    detail::walk(registry, list, [](bool) { return false; }, args...);
+    detail::walk(
+        registry, list, [](bool) { return false; }, args...);
 }
 
 // Asks every filter of the list, in ascending key order, until one returns false; returns

@@ -26,12 +26,12 @@ constexpr bool is_mask_material(OptionalMaterial material) {
 // does not; other kinds keep their cells as they are.
 constexpr std::optional<Material> mask_material(TileKind kind) {
     switch (kind) {
-    case TileKind::Wood:
-        return Material{MaterialTag::FlammableMaskKeep};
-    case TileKind::Stone:
-        return Material{MaterialTag::MaskKeep};
-    default:
-        return std::nullopt;
+        case TileKind::Wood:
+            return Material{MaterialTag::FlammableMaskKeep};
+        case TileKind::Stone:
+            return Material{MaterialTag::MaskKeep};
+        default:
+            return std::nullopt;
     }
 }
 

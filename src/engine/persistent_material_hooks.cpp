@@ -16,8 +16,8 @@ using material_tile_rules::CELLS_PER_TILE;
 // Writes one material per cell of a tile, rows outer, through the chunk's editing
 // operation; next() gives each cell's material.
 template <typename Next>
-void fill_tile(MaterialHooks& hooks, MaterialChunk& chunk, std::int64_t tile_x,
-               std::int64_t tile_y, bool keep_occupied, Next next) {
+void fill_tile(MaterialHooks& hooks, MaterialChunk& chunk, std::int64_t tile_x, std::int64_t tile_y,
+               bool keep_occupied, Next next) {
     const ChunkMaterialPosition first = world_to_chunk_material_position(
         {CELLS_PER_TILE * tile_x, CELLS_PER_TILE * tile_y}, chunk.origin);
     for (std::uint64_t y = first.y; y < first.y + CELLS_PER_TILE; ++y) {
@@ -94,7 +94,8 @@ bool PersistentMaterialHooks::mask_tile(MaterialChunk& chunk, ChaCha12Rng&, std:
     {
         const auto tiles = tiles_.borrow_mut();
         Tile* tile = tile_at(*tiles, tile_x, tile_y);
-        if (tile == nullptr || tile->masked.is_masked() || tile->tile_type.kind == TileKind::Empty) {
+        if (tile == nullptr || tile->masked.is_masked() ||
+            tile->tile_type.kind == TileKind::Empty) {
             return false;
         }
         tile->masked = Masked::amount(64);

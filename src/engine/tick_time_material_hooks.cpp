@@ -73,8 +73,7 @@ bool TickTimeMaterialHooks::is_open(const ChunkMap<UnsafeTileChunk>& tiles, std:
 }
 
 std::uint8_t TickTimeMaterialHooks::tile_kind_at(const ChunkMap<UnsafeTileChunk>& tiles,
-                                                 std::int64_t world_x,
-                                                 std::int64_t world_y) const {
+                                                 std::int64_t world_x, std::int64_t world_y) const {
     return with_tiles(tiles, [&](const auto& views) {
         return material_tile_rules::tile_kind_at(views, world_x, world_y);
     });

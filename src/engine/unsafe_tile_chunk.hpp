@@ -41,8 +41,10 @@ inline Tile* tile_at(const ChunkLookup<UnsafeTileChunk>& views, std::int64_t x, 
         return nullptr;
     }
     // Unsigned: a view found by the key function covers the tile, so both lie below 128.
-    const std::uint64_t lx = static_cast<std::uint64_t>(x) - static_cast<std::uint64_t>(view->origin.x);
-    const std::uint64_t ly = static_cast<std::uint64_t>(y) - static_cast<std::uint64_t>(view->origin.y);
+    const std::uint64_t lx =
+        static_cast<std::uint64_t>(x) - static_cast<std::uint64_t>(view->origin.x);
+    const std::uint64_t ly =
+        static_cast<std::uint64_t>(y) - static_cast<std::uint64_t>(view->origin.y);
     if (lx >= TILE_CHUNK_SIZE || ly >= TILE_CHUNK_SIZE) [[unlikely]] {
         // A view whose origin does not match its key: the map's form says what is wrong.
         return tile_at(views.map(), x, y);

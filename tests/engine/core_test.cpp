@@ -50,10 +50,9 @@ TEST(EngineTest, NewEngine) {
         engine.update_counters.iter_buckets.name,
         engine.update_counters.apply_to_real.name,
     };
-    EXPECT_EQ(names, (std::vector<std::string>{"MakeUnsafeTiles", "MakeUnsafeHooks",
-                                                "GatherActive", "MakeUnsafeChunks",
-                                                "ProduceElementList", "ProduceBuckets",
-                                                "IterBuckets", "ApplyToReal"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"MakeUnsafeTiles", "MakeUnsafeHooks", "GatherActive",
+                                               "MakeUnsafeChunks", "ProduceElementList",
+                                               "ProduceBuckets", "IterBuckets", "ApplyToReal"}));
 }
 
 TEST(EngineTest, FirstTickRunsAsTickOne) {
@@ -63,8 +62,8 @@ TEST(EngineTest, FirstTickRunsAsTickOne) {
     world.set(100, 100, Material::smoke({0}, 50));
     const auto density = [&world] {
         const auto at = find(world.chunk_of(0, 0), MaterialTag::Smoke);
-        return world.cell(static_cast<std::int64_t>(at->first),
-                          static_cast<std::int64_t>(at->second))
+        return world
+            .cell(static_cast<std::int64_t>(at->first), static_cast<std::int64_t>(at->second))
             .mat.payload2;
     };
     world.tick();
@@ -126,10 +125,10 @@ TEST(EngineTest, TickWearsMaskedTilesAndKeepsTheFullnessGrids) {
     }
     // Burnt through: every mask cell turned into fire, and the fire went out.
     EXPECT_EQ(world.tile(10, 10).tile_type.kind, TileKind::Empty);
-    EXPECT_TRUE(world.fullness.borrow()->lookup({0, 0})->cells ==
-                testing::recount_fullness(world.chunk_of(0, 0), world.fullness_size,
-                                          world.fullness_scale)
-                    .cells);
+    EXPECT_TRUE(
+        world.fullness.borrow()->lookup({0, 0})->cells ==
+        testing::recount_fullness(world.chunk_of(0, 0), world.fullness_size, world.fullness_scale)
+            .cells);
 }
 
 TEST(EngineTest, EmptyWorldChangesOnlyTheParityFlags) {
@@ -196,9 +195,9 @@ TEST(EngineTest, OneWorkerAndAllWorkersGiveTheSameWorld) {
         for (const DirtyRect& rect : chunk.rects) {
             active += rect.active ? 1 : 0;
         }
-        EXPECT_TRUE(std::any_of(chunk.rects.begin(), chunk.rects.end(),
-                                [](const DirtyRect& rect) { return rect.active; }))
-            << fmt::format("{}", position);
+        EXPECT_TRUE(std::any_of(chunk.rects.begin(), chunk.rects.end(), [](const DirtyRect& rect) {
+            return rect.active;
+        })) << fmt::format("{}", position);
     }
     EXPECT_GT(active, 8u);
 }
@@ -213,7 +212,9 @@ constexpr int SOAK_TICKS = 2000;
 TEST(EngineTest, SoakWithRandomEditsKeepsFullnessAndCellsSound) {
     EngineWorld world({{0, 0}, {1, 0}});
     auto rng = ChaCha12Rng::seed_from_u64(99);
-    const auto below = [&rng](std::uint32_t n) { return static_cast<std::int64_t>(rng.next_u32() % n); };
+    const auto below = [&rng](std::uint32_t n) {
+        return static_cast<std::int64_t>(rng.next_u32() % n);
+    };
     // A stone floor across the border, with a wooden and a dirt tile on it.
     for (std::int64_t tx = 100; tx < 156; ++tx) {
         world.set_tile(tx, 80, TileKind::Stone);

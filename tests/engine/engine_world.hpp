@@ -68,8 +68,8 @@ public:
     // The cell at a world position; its chunk must exist.
     MaterialCell& cell(std::int64_t x, std::int64_t y) {
         MaterialChunk& chunk = chunk_of(x, y);
-        return chunk.cells[static_cast<std::size_t>((x - chunk.origin.x) +
-                                                    (y - chunk.origin.y) * 1024)];
+        return chunk
+            .cells[static_cast<std::size_t>((x - chunk.origin.x) + (y - chunk.origin.y) * 1024)];
     }
 
     // Edits outside the tick, as the controls make them.
@@ -169,9 +169,9 @@ inline void fill_busy_world(EngineWorld& world, std::uint64_t seed) {
                 continue;
             }
             const std::uint32_t pick = below(16);
-            const Material material =
-                pick < 11 ? random_material(static_cast<MaterialKind>(pick), rng)
-                          : extra[pick - 11];
+            const Material material = pick < 11
+                                          ? random_material(static_cast<MaterialKind>(pick), rng)
+                                          : extra[pick - 11];
             world.set(x, y, material, true);
         }
     }

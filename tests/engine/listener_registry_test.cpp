@@ -82,12 +82,11 @@ TEST(ListenerRegistryTest, WalkCallsListenersInKeyOrderWithTheArguments) {
 
 TEST(ListenerRegistryTest, ListenerMayUseTheRegistryWhileItRuns) {
     auto registry = Registry::make();
-    registry.borrow_mut()->insert(&ListenerRegistry::placement_filters,
-                                  [registry](std::int64_t, std::int64_t) {
-                                      registry.borrow_mut()->deferred_actions.push_back(
-                                          [](MaterialUpdater&) {});
-                                      return true;
-                                  });
+    registry.borrow_mut()->insert(
+        &ListenerRegistry::placement_filters, [registry](std::int64_t, std::int64_t) {
+            registry.borrow_mut()->deferred_actions.push_back([](MaterialUpdater&) {});
+            return true;
+        });
     EXPECT_TRUE(walk_filters(registry, &ListenerRegistry::placement_filters, std::int64_t{0},
                              std::int64_t{0}));
     EXPECT_EQ(registry.borrow()->deferred_actions.size(), 1u);
@@ -157,8 +156,8 @@ TEST(ListenerRegistryTest, FilterWalkEndsAtTheFirstVeto) {
                 filter(static_cast<int>(i), c.results[i]));
         }
         called.clear();
-        EXPECT_EQ(walk_filters(registry, &ListenerRegistry::tile_break_filters, hooks, chunk,
-                               rng, std::int64_t{1}, std::int64_t{2}),
+        EXPECT_EQ(walk_filters(registry, &ListenerRegistry::tile_break_filters, hooks, chunk, rng,
+                               std::int64_t{1}, std::int64_t{2}),
                   c.passed);
         EXPECT_EQ(called, c.called);
         // The vetoing filter was put back before the walk ended.

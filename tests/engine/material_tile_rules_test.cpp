@@ -108,8 +108,8 @@ TYPED_TEST(MaterialTileRulesTest, SolidTileOpensItsTopRowAndSidesTowardsEmptyTil
         {0, 1, D, E, D, 0, 3, false},  // left neighbour in a missing chunk
         {1, 1, D, D, E, 7, 5, true},   // right column beside an empty tile
         {1, 1, D, E, S, 7, 5, false},
-        {1, 1, D, E, E, 7, 0, true},   // corner: the top test fails, the side one holds
-        {1, 1, E, D, D, 7, 0, true},   // corner: the top test holds
+        {1, 1, D, E, E, 7, 0, true},  // corner: the top test fails, the side one holds
+        {1, 1, E, D, D, 7, 0, true},  // corner: the top test holds
         {1, 1, D, D, D, 0, 0, false},
     };
     for (const Case& c : cases) {
@@ -125,8 +125,7 @@ TYPED_TEST(MaterialTileRulesTest, SolidTileOpensItsTopRowAndSidesTowardsEmptyTil
         }
         this->put(c.tile_x + 1, c.tile_y, c.right);
         // Below: empty, which does not open the bottom row.
-        EXPECT_EQ(rules::is_open(this->map(), 8 * c.tile_x + c.in_x, 8 * c.tile_y + c.in_y),
-                  c.open)
+        EXPECT_EQ(rules::is_open(this->map(), 8 * c.tile_x + c.in_x, 8 * c.tile_y + c.in_y), c.open)
             << "tile (" << c.tile_x << ", " << c.tile_y << ") cell (" << c.in_x << ", " << c.in_y
             << ")";
     }

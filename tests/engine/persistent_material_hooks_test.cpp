@@ -38,8 +38,8 @@ protected:
         write->material_placed_listeners.insert([this](std::int32_t cx, std::int32_t cy,
                                                        std::uint64_t x, std::uint64_t y,
                                                        OptionalMaterial material) {
-            calls.push_back(fmt::format("placed ({}, {}) ({}, {}) {}", cx, cy, x, y,
-                                        material.tag()));
+            calls.push_back(
+                fmt::format("placed ({}, {}) ({}, {}) {}", cx, cy, x, y, material.tag()));
         });
         write->material_changed_listeners.insert(
             [this](std::int32_t cx, std::int32_t cy, std::uint64_t x, std::uint64_t y,
@@ -48,18 +48,17 @@ protected:
                                             x, y, wx, wy, change.old_material.tag(),
                                             change.new_material.tag()));
             });
-        write->tile_broken_listeners.insert(
-            [this](MaterialHooks& h, MaterialChunk& c, ChaCha12Rng&, std::int64_t x,
-                   std::int64_t y) {
-                EXPECT_EQ(&h, &hooks);
-                EXPECT_EQ(&c, &chunk);
-                calls.push_back(fmt::format("broken ({}, {})", x, y));
-            });
-        write->tile_break_filters.insert([this](MaterialHooks&, MaterialChunk&, ChaCha12Rng&,
-                                                std::int64_t x, std::int64_t y) {
-            calls.push_back(fmt::format("break filter ({}, {})", x, y));
-            return true;
+        write->tile_broken_listeners.insert([this](MaterialHooks& h, MaterialChunk& c, ChaCha12Rng&,
+                                                   std::int64_t x, std::int64_t y) {
+            EXPECT_EQ(&h, &hooks);
+            EXPECT_EQ(&c, &chunk);
+            calls.push_back(fmt::format("broken ({}, {})", x, y));
         });
+        write->tile_break_filters.insert(
+            [this](MaterialHooks&, MaterialChunk&, ChaCha12Rng&, std::int64_t x, std::int64_t y) {
+                calls.push_back(fmt::format("break filter ({}, {})", x, y));
+                return true;
+            });
     }
 
     SharedCell<ChunkMap<TileChunk>> tiles;
@@ -110,15 +109,14 @@ TEST_F(PersistentMaterialHooksTest, EditWhileTheTileMapIsBorrowedStops) {
 
 TEST_F(PersistentMaterialHooksTest, PlacementFilterVetoesBeforeTheTileTest) {
     std::vector<std::int64_t> asked;
-    registry.borrow_mut()->placement_filters.insert(
-        [&asked](std::int64_t x, std::int64_t y) {
-            asked.push_back(x);
-            return !(x == 3 && y == 4);
-        });
+    registry.borrow_mut()->placement_filters.insert([&asked](std::int64_t x, std::int64_t y) {
+        asked.push_back(x);
+        return !(x == 3 && y == 4);
+    });
     EXPECT_FALSE(hooks.is_open(3, 4));  // over an Empty tile
     EXPECT_TRUE(hooks.is_open(3, 5));
     tile(0, 0).tile_type.kind = TileKind::Stone;
-    EXPECT_FALSE(hooks.is_open(3, 5));  // passed the filter, closed by the tile
+    EXPECT_FALSE(hooks.is_open(3, 5));   // passed the filter, closed by the tile
     EXPECT_FALSE(hooks.is_open(-1, 5));  // no tile chunk
     EXPECT_EQ(asked, (std::vector<std::int64_t>{3, 3, 3, -1}));
     EXPECT_EQ(hooks.tile_kind_at(3, 5), 4);

@@ -55,9 +55,11 @@ protected:
 };
 
 TEST_F(TickTimeMaterialHooksTest, ChangesReachTheFullnessGrid) {
-    view.set_record(*hooks, *tile_views, grid, 5, 9, MaterialCell::of(SAND, UpdateState::AlreadyUpdated));
+    view.set_record(*hooks, *tile_views, grid, 5, 9,
+                    MaterialCell::of(SAND, UpdateState::AlreadyUpdated));
     EXPECT_EQ(full(1, 2).count, 1u);
-    view.set_record(*hooks, *tile_views, grid, 5, 9, MaterialCell::of(FIRE, UpdateState::AlreadyUpdated));
+    view.set_record(*hooks, *tile_views, grid, 5, 9,
+                    MaterialCell::of(FIRE, UpdateState::AlreadyUpdated));
     EXPECT_EQ(full(1, 2), (FullnessCell{0, {255, 119, 0}}));
     view.take_record(*hooks, *tile_views, 5, 9);
     EXPECT_EQ(full(1, 2), FullnessCell{});
@@ -70,9 +72,9 @@ TEST_F(TickTimeMaterialHooksTest, MaskCellsWearTheirTileThroughTheViews) {
     tile(1, 1) = Tile{{TileKind::Stone, 0}, 0, Masked::amount(2)};
     cell(9, 9) = MaterialCell::of(MASK, UpdateState::NotUpdatedYet);
     cell(10, 9) = MaterialCell::of(MASK, UpdateState::NotUpdatedYet);
-    view.set_record(*hooks, *tile_views, grid, 9, 9,
-                    MaterialCell::of(Material{MaterialTag::FlammableMaskKeep},
-                                     UpdateState::AlreadyUpdated));
+    view.set_record(
+        *hooks, *tile_views, grid, 9, 9,
+        MaterialCell::of(Material{MaterialTag::FlammableMaskKeep}, UpdateState::AlreadyUpdated));
     EXPECT_EQ(tile(1, 1).masked, Masked::amount(2));
     view.set_record(*hooks, *tile_views, grid, 9, 9,
                     MaterialCell::of(Material::acid({}), UpdateState::AlreadyUpdated));
@@ -93,7 +95,7 @@ TEST_F(TickTimeMaterialHooksTest, TileQuestionsUseTheViews) {
 }
 
 TEST_F(TickTimeMaterialHooksTest, BreakingATile) {
-    EXPECT_FALSE(hooks->break_tile(*tile_views, grid, view, rng, 2, 3));  // Empty
+    EXPECT_FALSE(hooks->break_tile(*tile_views, grid, view, rng, 2, 3));   // Empty
     EXPECT_FALSE(hooks->break_tile(*tile_views, grid, view, rng, 2, -3));  // no chunk
     for (const DirtyRect& rect : grid.rects) {
         ASSERT_FALSE(rect.active);

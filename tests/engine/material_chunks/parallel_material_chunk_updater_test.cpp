@@ -23,8 +23,8 @@ struct EmptiedCells : testing::RecordingTickHooks {
     mutable Cells emptied;
 
     void on_material_changed(const ChunkMap<UnsafeTileChunk>&, std::int32_t, std::int32_t,
-                             std::uint64_t cell_x, std::uint64_t cell_y, std::int64_t,
-                             std::int64_t, MaterialChange change) const override {
+                             std::uint64_t cell_x, std::uint64_t cell_y, std::int64_t, std::int64_t,
+                             MaterialChange change) const override {
         if (change.old_material && !change.new_material) {
             emptied.emplace_back(cell_x, cell_y);
         }
@@ -35,7 +35,8 @@ struct EmptiedCells : testing::RecordingTickHooks {
 // order in which the jobs ran.
 class ParallelMaterialChunkUpdaterTest : public ::testing::Test {
 protected:
-    explicit ParallelMaterialChunkUpdaterTest(std::initializer_list<ChunkPosition> positions = {{0, 0}})
+    explicit ParallelMaterialChunkUpdaterTest(
+        std::initializer_list<ChunkPosition> positions = {{0, 0}})
         : chunks(material_chunk_key, 2), tiles(tile_chunk_key, 2), one_worker(1) {
         for (const ChunkPosition position : positions) {
             chunks.insert(position, MaterialChunk(position));
