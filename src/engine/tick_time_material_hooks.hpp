@@ -14,7 +14,8 @@ namespace quarnelis::engine {
 // tick's raw tile views and write the fullness grids through the raw fullness views the
 // client built for the tick. No listener hears of these changes and no map is borrowed, so
 // the worker jobs of a phase call them at the same time; they write only tiles and fullness
-// cells over and beside the cells the calling job changes (see on_material_changed).
+// cells over and beside the cells the calling job changes (see on_material_changed). Their
+// lookup tables are built before the phases and only read during them.
 class TickTimeMaterialHooks final : public TickMaterialHooks {
 public:
     // The fullness views and the scale (one of FULLNESS_SCALES) are those passed to the
