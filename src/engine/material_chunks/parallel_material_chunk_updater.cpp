@@ -1,0 +1,182 @@
+#include "engine/material_chunks/parallel_material_chunk_updater.hpp"
+
+#include "engine/chacha_rng.hpp"
+#include "engine/chunk_material_position.hpp"
+#include "engine/fatal.hpp"
+#include "engine/material_chunks/material_rules.hpp"
+
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace quarnelis::engine {
+
+namespace {
+
+constexpr std::uint64_t BLOCK = DirtyGrid::BLOCK;
+
+// The active rects of one chunk, taken out of it by the gathering: rects[begin, end) of
+// the shared list.
+struct GatheredChunk {
+    std::size_t begin;
+    std::size_t end;
+    ChunkPosition position;
+    bool direction;
+};
+
+// Takes every active rect out of every chunk and flips the parity flags. A chunk's rects
+// are listed from the last block to the first, or, when its flag was set, from the first to
+// the last, so that the order in which the blocks of a chunk run alternates too.
+std::vector<GatheredChunk> gather_active(ChunkMap<MaterialChunk>& chunks,
+                                         std::vector<DirtyRect>& rects) {
+    std::vector<GatheredChunk> gathered;
+    gathered.reserve(chunks.size());
+    for (auto [position, chunk] : chunks) {
+        const bool old = chunk.parity;
+        chunk.parity = !old;
+        const std::size_t begin = rects.size();
+        for (std::size_t i = chunk.rects.size(); i-- > 0;) {
+            DirtyRect& rect = chunk.rects[i];
+            if (rect.active) {
+                rects.push_back(rect);
+                rect.active = false;
+            }
+        }
+        if (old) {
+            std::stable_sort(rects.begin() + static_cast<std::ptrdiff_t>(begin), rects.end(),
+                             [](const DirtyRect& a, const DirtyRect& b) {
+                                 return a.block_y != b.block_y ? a.block_y < b.block_y
+                                                               : a.block_x < b.block_x;
+                             });
+        }
+        gathered.push_back({begin, rects.size(), chunk.position, old});
+    }
+    return gathered;
+}
+
+// The phase of a block: its parity in x and in y in world blocks, as bucket index
+// px + 2 py, so that the buckets run in the order (0, 0), (1, 0), (0, 1), (1, 1).
+std::size_t phase_of(const UpdateElement& element) {
+    const WorldMaterialPosition first =
+        ChunkMaterialPosition{element.rect.block_x * BLOCK, element.rect.block_y * BLOCK}
+            .to_world_position(element.chunk->origin);
+    // Arithmetic shifts: floor division, so the parity of negative blocks is right too.
+    const auto px = static_cast<std::size_t>((first.x >> 6) & 1);
+    const auto py = static_cast<std::size_t>((first.y >> 6) & 1);
+    return px + 2 * py;
+}
+
+}  // namespace
+
+void update_material_chunks(ChunkMap<MaterialChunk>& chunks, const TickMaterialHooks& hooks,
+                            std::uint32_t tick, const ChunkMap<UnsafeTileChunk>& tiles,
+                            MaterialUpdateCounters& counters) {
+    counters.gather_active.start();
+    std::vector<DirtyRect> rects;
+    const std::vector<GatheredChunk> gathered = gather_active(chunks, rects);
+    counters.gather_active.stop();
+
+    counters.make_unsafe_chunks.start();
+    const MaterialViews materials(chunks, hooks);
+    counters.make_unsafe_chunks.stop();
+
+    counters.produce_element_list.start();
+    std::vector<UpdateElement> elements;
+    elements.reserve(rects.size());
+    // Every chunk's states are reset before any rule runs: a job near a border reads and
+    // moves cells of the neighbouring chunk.
+    for (const GatheredChunk& entry : gathered) {
+        const UnsafeMaterialChunk* view = materials.chunks.lookup(entry.position);
+        const std::span<const DirtyRect> list(rects.data() + entry.begin, entry.end - entry.begin);
+        view->reset_update_states(list);
+        for (const DirtyRect& rect : list) {
+            elements.push_back({view, rect, entry.direction});
+        }
+    }
+    counters.produce_element_list.stop();
+
+    counters.produce_buckets.start();
+    std::array<std::vector<const UpdateElement*>, 4> buckets;
+    for (const UpdateElement& element : elements) {
+        buckets[phase_of(element)].push_back(&element);
+    }
+    counters.produce_buckets.stop();
+
+    counters.iter_buckets.start();
+    std::vector<std::optional<DirtyGrid>> results(elements.size());
+    std::size_t done = 0;
+    for (const std::vector<const UpdateElement*>& bucket : buckets) {
+        // The jobs of a bucket write the cells, tiles and fullness cells of the world through
+        // the raw views without locks. Two blocks of one phase differ by at least 2 in their
+        // world block column or row, so a whole 64-cell block lies between them, while a job
+        // writes cells at most 10 cells outside its own block and tiles and fullness cells
+        // only over and beside those cells. Each job writes its own result slot, generator
+        // and grid. The next bucket starts only when the pool has joined this one.
+        const std::size_t base = done;
+        tbb::parallel_for(std::size_t{0}, bucket.size(), [&](std::size_t i) {
+            results[base + i].emplace(update_element(*bucket[i], tick, materials, tiles));
+        });
+        done += bucket.size();
+    }
+    counters.iter_buckets.stop();
+
+    counters.apply_to_real.start();
+    for (const std::optional<DirtyGrid>& grid : results) {
+        grid->apply(chunks);
+    }
+    counters.apply_to_real.stop();
+}
+
+DirtyGrid update_element(const UpdateElement& element, std::uint32_t tick,
+                         const MaterialViews& materials, const ChunkMap<UnsafeTileChunk>& tiles) {
+    auto rng = ChaCha12Rng::seed_from_u64(std::uint64_t{tick} * 10);
+    const UnsafeMaterialChunk& view = *element.chunk;
+    const WorldMaterialPosition block =
+        ChunkMaterialPosition{element.rect.block_x * BLOCK, element.rect.block_y * BLOCK}
+            .to_world_position(view.origin);
+    DirtyGrid grid(block.x, block.y);
+    MaterialUpdateContext context(view, tiles, materials, grid, std::move(rng));
+    scan_chunk_region(context, tick, element.rect, element.direction);
+    return grid;
+}
+
+void scan_chunk_region(MaterialUpdateContext& context, std::uint32_t tick, const DirtyRect& rect,
+                       bool direction) {
+    const DirtyRect area = rect.grown();
+    const UnsafeMaterialChunk& view = context.view();
+    // The cells of the area lie in the view when its far corner does; chunk-local rects
+    // always do.
+    view.record_at(area.max_x, area.max_y);
+    MaterialCell* const cells = view.cells.data();
+    constexpr auto NOT_UPDATED = static_cast<std::uint8_t>(UpdateState::NotUpdatedYet);
+
+    bool left_to_right = direction;
+    for (std::uint64_t y = area.max_y + 1; y-- > area.min_y;) {
+        const MaterialCell* const row = cells + y * MATERIAL_CHUNK_SIZE;
+        // A rule may rewrite any cell of the row, so each cell is read when it is reached.
+        // Empty cells carry state 2, handled ones 1: one byte decides.
+        if (left_to_right) {
+            for (std::uint64_t x = area.min_x; x <= area.max_x; ++x) {
+                if (row[x].state == NOT_UPDATED &&
+                    row[x].mat.tag != static_cast<MaterialTag>(OptionalMaterial::NONE_TAG)) {
+                    update_cell(context, x, y, tick);
+                }
+            }
+        } else {
+            for (std::uint64_t x = area.max_x + 1; x-- > area.min_x;) {
+                if (row[x].state == NOT_UPDATED &&
+                    row[x].mat.tag != static_cast<MaterialTag>(OptionalMaterial::NONE_TAG)) {
+                    update_cell(context, x, y, tick);
+                }
+            }
+        }
+        left_to_right = !left_to_right;
+    }
+}
+
+}  // namespace quarnelis::engine

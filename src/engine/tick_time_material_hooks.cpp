@@ -1,0 +1,101 @@
+#include "engine/tick_time_material_hooks.hpp"
+
+#include "engine/chunk_material_position.hpp"
+#include "engine/material_chunks/material_kind.hpp"
+#include "engine/material_chunks/unsafe_material_chunk.hpp"
+#include "engine/material_tile_rules.hpp"
+#include "engine/unsafe_tile_chunk.hpp"
+
+#include <utility>
+
+namespace quarnelis::engine {
+
+namespace {
+
+using material_tile_rules::CELLS_PER_TILE;
+
+// Writes one material per cell of a tile, rows outer, through the job's view; next() gives
+// each cell's material. A tile lies wholly inside one chunk, the view's.
+template <typename Next>
+void fill_tile(const TickMaterialHooks& hooks, const ChunkMap<UnsafeTileChunk>& tiles,
+               DirtyGrid& grid, const UnsafeMaterialChunk& chunk, std::int64_t tile_x,
+               std::int64_t tile_y, bool keep_occupied, Next next) {
+    const ChunkMaterialPosition first = world_to_chunk_material_position(
+        {CELLS_PER_TILE * tile_x, CELLS_PER_TILE * tile_y}, chunk.origin);
+    for (std::uint64_t y = first.y; y < first.y + CELLS_PER_TILE; ++y) {
+        for (std::uint64_t x = first.x; x < first.x + CELLS_PER_TILE; ++x) {
+            chunk.place_material(hooks, tiles, grid, x, y, next(), keep_occupied);
+        }
+    }
+}
+
+}  // namespace
+
+TickTimeMaterialHooks::TickTimeMaterialHooks(
+    ChunkMap<renderer_vulkan::UnsafeFullnessChunk> fullness, std::uint64_t fullness_scale)
+    : fullness_(std::move(fullness)), fullness_scale_(fullness_scale) {}
+
+void TickTimeMaterialHooks::on_material_placed(const ChunkMap<UnsafeTileChunk>&, std::int32_t,
+                                               std::int32_t, std::uint64_t, std::uint64_t,
+                                               OptionalMaterial) const {}
+
+void TickTimeMaterialHooks::on_material_changed(const ChunkMap<UnsafeTileChunk>& tiles,
+                                                std::int32_t chunk_x, std::int32_t chunk_y,
+                                                std::uint64_t cell_x, std::uint64_t cell_y,
+                                                std::int64_t world_x, std::int64_t world_y,
+                                                MaterialChange change) const {
+    // Both writes go through raw views without a lock. The tile is the one over the changed
+    // cell (its neighbours too, when it goes) and the fullness cell covers at most that
+    // tile's 8 x 8 cells. A job changes cells at most 10 cells outside its 64 x 64 block, and
+    // the blocks of one phase have a whole block between them, so the tiles and fullness
+    // cells of two jobs of a phase are always several tiles apart.
+    material_tile_rules::wear_mask(tiles, world_x, world_y, change);
+    renderer_vulkan::update_fullness(fullness_, chunk_x, chunk_y, cell_x, cell_y, change,
+                                     fullness_scale_);
+}
+
+bool TickTimeMaterialHooks::is_open(const ChunkMap<UnsafeTileChunk>& tiles, std::int64_t world_x,
+                                    std::int64_t world_y) const {
+    return material_tile_rules::is_open(tiles, world_x, world_y);
+}
+
+std::uint8_t TickTimeMaterialHooks::tile_kind_at(const ChunkMap<UnsafeTileChunk>& tiles,
+                                                 std::int64_t world_x,
+                                                 std::int64_t world_y) const {
+    return material_tile_rules::tile_kind_at(tiles, world_x, world_y);
+}
+
+bool TickTimeMaterialHooks::break_tile(const ChunkMap<UnsafeTileChunk>& tiles, DirtyGrid& grid,
+                                       const UnsafeMaterialChunk& chunk, ChaCha12Rng& rng,
+                                       std::int64_t tile_x, std::int64_t tile_y) const {
+    const Tile* tile = tile_at(tiles, tile_x, tile_y);
+    if (tile == nullptr || tile->tile_type.kind == TileKind::Empty) {
+        return false;
+    }
+    // The tile lies over or beside a cell of the calling job, so no other job of the phase
+    // comes near it or the neighbours that restyling rewrites (see on_material_changed).
+    set_tile(tiles, TileKind::Empty, tile_x, tile_y);
+    fill_tile(*this, tiles, grid, chunk, tile_x, tile_y, true,
+              [&rng] { return random_material(MaterialKind::Dirt, rng); });
+    return true;
+}
+
+bool TickTimeMaterialHooks::mask_tile(const ChunkMap<UnsafeTileChunk>& tiles, DirtyGrid& grid,
+                                      const UnsafeMaterialChunk& chunk, ChaCha12Rng&,
+                                      std::int64_t tile_x, std::int64_t tile_y) const {
+    const Tile* tile = tile_at(tiles, tile_x, tile_y);
+    if (tile == nullptr || tile->masked.is_masked() || tile->tile_type.kind == TileKind::Empty) {
+        return false;
+    }
+    const TileKind kind = tile->tile_type.kind;
+    // Unlocked like break_tile: the tile belongs to the calling job for this phase.
+    set_full_mask(tiles, tile_x, tile_y);
+    const std::optional<Material> mask = material_tile_rules::mask_material(kind);
+    if (!mask) {
+        return true;
+    }
+    fill_tile(*this, tiles, grid, chunk, tile_x, tile_y, false, [&mask] { return *mask; });
+    return true;
+}
+
+}  // namespace quarnelis::engine
