@@ -3,10 +3,12 @@
 #include "client/main_loop.hpp"
 #include "engine/fatal.hpp"
 #include "engine/float_format.hpp"
+#include "engine/world_gen.hpp"
 #include "renderer_vulkan/perf.hpp"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL2_framerate.h>
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include <chrono>
@@ -21,6 +23,20 @@ double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// Milliseconds since start, as the start-up lines print them.
+std::string elapsed_ms(Clock::time_point start) {
+    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start);
+    const auto seconds = elapsed.count() / 1'000'000'000;
+    const auto nanos = elapsed.count() % 1'000'000'000;
+    return format_float((static_cast<double>(seconds) + static_cast<double>(nanos) / 1e9) * 1000.0);
+}
+
+// The optional-value text form of the start-up samples.
+template <typename T>
+std::string optional_text(const std::optional<T>& value) {
+    return value ? fmt::format("Some({})", *value) : "None";
+}
+
 int desktop_refresh_rate() {
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
@@ -32,9 +48,69 @@ int desktop_refresh_rate() {
 }  // namespace
 
 Client::Client(ClientSettings settings)
-    : camera{static_cast<double>(settings.spawn_x) * 32.0,
-             static_cast<double>(settings.spawn_y) * 32.0},
-      settings(settings) {}
+    : registry(SharedCell<engine::ListenerRegistry>::make()),
+      engine(registry, settings.seed),
+      fullness(SharedCell<FullnessMap>::make(engine::tile_chunk_key, 2)),
+      settings(settings) {
+    if (settings.generate_world) {
+        generate_world(-1, 3);
+        // The samples read chunk (0, 0), which exists only in a generated world.
+        print_start_up_samples();
+    }
+
+    registry.borrow_mut()->insert(
+        &engine::ListenerRegistry::material_changed_listeners,
+        engine::MaterialChangedListener(
+            FullnessListener{fullness, renderer_vulkan::FULLNESS_SCALES[settings.quality]}));
+
+    // The spawn tile's top-left pixel.
+    player.position = {static_cast<double>(settings.spawn_x) * 32.0,
+                       static_cast<double>(settings.spawn_y) * 32.0};
+    camera = player.position;
+}
+
+void Client::generate_world(std::int32_t first_chunk, std::int32_t last_chunk) {
+    const engine::WorldGen world_gen(settings.seed);
+    auto start = Clock::now();
+    {
+        const auto tiles = engine.tiles.borrow_mut();
+        const auto walls = engine.walls.borrow_mut();
+        for (std::int32_t x = first_chunk; x <= last_chunk; ++x) {
+            for (std::int32_t y = first_chunk; y <= last_chunk; ++y) {
+                world_gen.generate_chunk(*tiles, *walls, x, y);
+            }
+        }
+    }
+    fmt::print("Gen took: {}ms\n", elapsed_ms(start));
+
+    start = Clock::now();
+    {
+        const auto tiles = engine.tiles.borrow();
+        const std::uint64_t size = renderer_vulkan::FULLNESS_SIZES[settings.quality];
+        for (const auto [position, chunk] : *tiles) {
+            engine.updater.chunks.insert(position, engine::MaterialChunk(position));
+            fullness.borrow_mut()->insert(
+                position, renderer_vulkan::FullnessChunk(size, position.x, position.y));
+        }
+    }
+    fmt::print("Render chunks took: {}ms\n", elapsed_ms(start));
+}
+
+void Client::print_start_up_samples() const {
+    const auto tiles = engine.tiles.borrow();
+    auto start = Clock::now();
+    const engine::TileChunk tile_chunk = *tiles->lookup({0, 0});
+    fmt::print("Clone chunk: {}ms\n", elapsed_ms(start));
+    start = Clock::now();
+    const engine::MaterialChunk material_chunk = *engine.updater.chunks.lookup({0, 0});
+    fmt::print("Clone mat chunk: {}ms\n", elapsed_ms(start));
+
+    const std::optional<engine::Tile> first_tile =
+        tile_chunk.tiles.empty() ? std::nullopt : std::optional(tile_chunk.tiles.front());
+    fmt::print("{}\n", optional_text(first_tile));
+    fmt::print("{}\n", optional_text(material_chunk.cells.front().record()));
+    std::fflush(stdout);
+}
 
 std::optional<double> Client::run(std::optional<std::uint64_t> limit) {
     using renderer_vulkan::PerfCounter;
@@ -83,9 +159,19 @@ std::optional<double> Client::run(std::optional<std::uint64_t> limit) {
         }
 
         engine_counter.start();
+        {
+            const auto fullness_map = fullness.borrow_mut();
+            engine.tick(registry,
+                        engine::ChunkMap<renderer_vulkan::UnsafeFullnessChunk>::make_unsafe(
+                            *fullness_map),
+                        renderer_vulkan::FULLNESS_SCALES[settings.quality]);
+        }
+        player.update(*engine.tiles.borrow(), engine.updater.chunks);
         int width = 0;
         int height = 0;
         SDL_GetWindowSize(renderer.window(), &width, &height);
+        camera = camera_position(player.position, static_cast<std::uint32_t>(width),
+                                 static_cast<std::uint32_t>(height));
         engine_counter.stop();
 
         if (frames.tick()) {
@@ -93,7 +179,9 @@ std::optional<double> Client::run(std::optional<std::uint64_t> limit) {
             // A frame that is due while the previous one still runs is dropped.
             if (!previous_frame || previous_frame->is_signalled()) {
                 render_call_counter.start();
-                auto frame = renderer.render(0.0f, 0.0f, camera);
+                auto frame = renderer.render(static_cast<float>(player.position.x - camera.x),
+                                             static_cast<float>(player.position.y - camera.y),
+                                             camera);
                 if (previous_frame) {
                     previous_frame->cleanup_finished();
                 }

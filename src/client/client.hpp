@@ -1,6 +1,11 @@
 #pragma once
 
 #include "client/client_settings.hpp"
+#include "client/fullness_listener.hpp"
+#include "engine/core.hpp"
+#include "engine/listener_registry.hpp"
+#include "engine/player.hpp"
+#include "engine/shared_cell.hpp"
 #include "engine/world_material_position.hpp"
 #include "renderer_vulkan/vulkan_renderer.hpp"
 
@@ -13,6 +18,9 @@ namespace quarnelis::client {
 // drives them.
 class Client {
 public:
+    // Opens the window, builds the engine and, with generate_world, the 25 chunks around
+    // the origin (chunks -1..3 on both axes) with their material and fullness chunks; prints
+    // the start-up timings; places the player and the camera at the spawn tile.
     explicit Client(ClientSettings settings);
 
     // The main loop: one engine tick per iteration, at most 120 per second, with a frame
@@ -21,10 +29,19 @@ public:
     // returns the ticks per second of the run.
     std::optional<double> run(std::optional<std::uint64_t> limit);
 
+    // Built first: the window and the GPU come before the world.
     renderer_vulkan::VulkanRenderer renderer;
+    SharedCell<engine::ListenerRegistry> registry;
+    engine::Engine engine;
+    engine::Player player;
     // The world pixel at the window's top-left corner.
     engine::WorldPosition camera;
+    SharedCell<FullnessMap> fullness;
     ClientSettings settings;
+
+private:
+    void generate_world(std::int32_t first_chunk, std::int32_t last_chunk);
+    void print_start_up_samples() const;
 };
 
 }  // namespace quarnelis::client

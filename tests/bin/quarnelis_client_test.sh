@@ -69,6 +69,12 @@ done
 # The log's lines go to the terminal too; standard-output diagnostics never to the log.
 grep -q "Target FPS: " stdout || fail "log lines missing on standard output"
 grep -q -E '^\[0\]: false$' stdout || fail "no swapchain image lines on standard output"
+# The start-up measurements and the two sample lines, in this order.
+startup=$(grep -E '^(Gen took|Render chunks took|Clone chunk|Clone mat chunk): [0-9.]+ms$|^Some\(Tile \{ tile_type: [A-Za-z()]+, style: [0-9]+, masked: (No|Amount\([0-9]+\)) \}\)$|^None$' stdout \
+  | sed -E 's/: [0-9.]+ms$//; s/^Some\(Tile.*/Some(Tile)/' | tr '\n' '|')
+[ "$startup" = "Gen took|Render chunks took|Clone chunk|Clone mat chunk|Some(Tile)|None|" ] \
+  || fail "start-up lines: $startup"
+grep -q -E 'took|Clone' client.log && fail "a start-up line reached the log"
 grep -q '\[0\]: false' client.log && fail "a standard-output line reached the log"
 [ ! -s stderr ] || fail "unexpected standard error output"
 echo "ok"
