@@ -42,22 +42,13 @@ std::uint8_t tile_kind_at(Tiles& tiles, std::int64_t world_x, std::int64_t world
     return tile == nullptr ? MISSING_TILE_KIND : static_cast<std::uint8_t>(tile->tile_type.kind);
 }
 
-// Whether material may stand in a world cell as far as the tile over it allows. Masked,
-// empty and torch tiles are open all over. Of a solid tile only the top row and the two
-// side columns are open, each only towards an empty neighbour tile; its bottom row never
-// is, so material resting on a tile stays on top of it.
+// is_open for a cell under a solid tile, whose edges are open towards empty tiles. Out of
+// line: the update asks about cells under open tiles far more often, and the common test
+// stays small enough to inline.
 template <typename Tiles>
-bool is_open(Tiles& tiles, std::int64_t world_x, std::int64_t world_y) {
+[[gnu::noinline]] bool is_open_in_solid(Tiles& tiles, std::int64_t world_x, std::int64_t world_y) {
     const std::int64_t tile_x = world_x >> 3;
     const std::int64_t tile_y = world_y >> 3;
-    const Tile* tile = tile_at(tiles, tile_x, tile_y);
-    if (tile == nullptr) {
-        return false;
-    }
-    const TileKind kind = tile->tile_type.kind;
-    if (tile->masked.is_masked() || kind == TileKind::Empty || kind == TileKind::Torch) {
-        return true;
-    }
     const auto empty_at = [&tiles](std::int64_t x, std::int64_t y) {
         const Tile* neighbour = tile_at(tiles, x, y);
         return neighbour != nullptr && neighbour->tile_type.kind == TileKind::Empty;
@@ -76,14 +67,27 @@ bool is_open(Tiles& tiles, std::int64_t world_x, std::int64_t world_y) {
     return false;
 }
 
-// A masked tile and its mask cells are one body: every mask cell that turns into anything
-// but mask material takes one from the tile's count, and the last one takes the tile.
+// Whether material may stand in a world cell as far as the tile over it allows. Masked,
+// empty and torch tiles are open all over. Of a solid tile only the top row and the two
+// side columns are open, each only towards an empty neighbour tile; its bottom row never
+// is, so material resting on a tile stays on top of it.
 template <typename Tiles>
-void wear_mask(Tiles& tiles, std::int64_t world_x, std::int64_t world_y, MaterialChange change) {
-    // The material test first: it is what rules out nearly every change.
-    if (!is_mask_material(change.old_material) || is_mask_material(change.new_material)) {
-        return;
+bool is_open(Tiles& tiles, std::int64_t world_x, std::int64_t world_y) {
+    const Tile* tile = tile_at(tiles, world_x >> 3, world_y >> 3);
+    if (tile == nullptr) {
+        return false;
     }
+    const TileKind kind = tile->tile_type.kind;
+    if (tile->masked.is_masked() || kind == TileKind::Empty || kind == TileKind::Torch) {
+        return true;
+    }
+    return is_open_in_solid(tiles, world_x, world_y);
+}
+
+// wear_mask once the change is known to take a mask cell. Out of line: few changes get
+// this far.
+template <typename Tiles>
+[[gnu::noinline]] void wear_mask_tile(Tiles& tiles, std::int64_t world_x, std::int64_t world_y) {
     const std::int64_t tile_x = world_x >> 3;
     const std::int64_t tile_y = world_y >> 3;
     Tile* tile = tile_at(tiles, tile_x, tile_y);
@@ -95,6 +99,17 @@ void wear_mask(Tiles& tiles, std::int64_t world_x, std::int64_t world_y, Materia
     } else {
         tile->masked = Masked::amount(static_cast<std::uint8_t>(tile->masked.count - 1));
     }
+}
+
+// A masked tile and its mask cells are one body: every mask cell that turns into anything
+// but mask material takes one from the tile's count, and the last one takes the tile.
+template <typename Tiles>
+void wear_mask(Tiles& tiles, std::int64_t world_x, std::int64_t world_y, MaterialChange change) {
+    // The material test first: it is what rules out nearly every change.
+    if (!is_mask_material(change.old_material) || is_mask_material(change.new_material)) {
+        return;
+    }
+    wear_mask_tile(tiles, world_x, world_y);
 }
 
 }  // namespace quarnelis::engine::material_tile_rules

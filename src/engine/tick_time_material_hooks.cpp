@@ -17,7 +17,7 @@ using material_tile_rules::CELLS_PER_TILE;
 // Writes one material per cell of a tile, rows outer, through the job's view; next() gives
 // each cell's material. A tile lies wholly inside one chunk, the view's.
 template <typename Next>
-void fill_tile(const TickMaterialHooks& hooks, const ChunkMap<UnsafeTileChunk>& tiles,
+void fill_tile(const TickTimeMaterialHooks& hooks, const ChunkMap<UnsafeTileChunk>& tiles,
                DirtyGrid& grid, const UnsafeMaterialChunk& chunk, std::int64_t tile_x,
                std::int64_t tile_y, bool keep_occupied, Next next) {
     const ChunkMaterialPosition first = world_to_chunk_material_position(
@@ -38,46 +38,6 @@ TickTimeMaterialHooks::TickTimeMaterialHooks(
       fullness_lookup_(fullness_),
       fullness_scale_(fullness_scale),
       tile_lookup_(tiles) {}
-
-void TickTimeMaterialHooks::on_material_placed(const ChunkMap<UnsafeTileChunk>&, std::int32_t,
-                                               std::int32_t, std::uint64_t, std::uint64_t,
-                                               OptionalMaterial) const {}
-
-void TickTimeMaterialHooks::on_material_changed(const ChunkMap<UnsafeTileChunk>& tiles,
-                                                std::int32_t chunk_x, std::int32_t chunk_y,
-                                                std::uint64_t cell_x, std::uint64_t cell_y,
-                                                std::int64_t world_x, std::int64_t world_y,
-                                                MaterialChange change) const {
-    // Both writes go through raw views without a lock. The tile is the one over the changed
-    // cell (its neighbours too, when it goes) and the fullness cell covers at most that
-    // tile's 8 x 8 cells. A job changes cells at most 10 cells outside its 64 x 64 block, and
-    // the blocks of one phase have a whole block between them, so the tiles and fullness
-    // cells of two jobs of a phase are always several tiles apart.
-    with_tiles(tiles, [&](const auto& views) {
-        material_tile_rules::wear_mask(views, world_x, world_y, change);
-    });
-    // update_fullness, with the view found through the table.
-    if (const renderer_vulkan::UnsafeFullnessChunk* view =
-            fullness_lookup_.lookup({chunk_x, chunk_y})) {
-        view->on_material_change(renderer_vulkan::to_fullness_position(cell_x, fullness_scale_),
-                                 renderer_vulkan::to_fullness_position(cell_y, fullness_scale_),
-                                 change);
-    }
-}
-
-bool TickTimeMaterialHooks::is_open(const ChunkMap<UnsafeTileChunk>& tiles, std::int64_t world_x,
-                                    std::int64_t world_y) const {
-    return with_tiles(tiles, [&](const auto& views) {
-        return material_tile_rules::is_open(views, world_x, world_y);
-    });
-}
-
-std::uint8_t TickTimeMaterialHooks::tile_kind_at(const ChunkMap<UnsafeTileChunk>& tiles,
-                                                 std::int64_t world_x, std::int64_t world_y) const {
-    return with_tiles(tiles, [&](const auto& views) {
-        return material_tile_rules::tile_kind_at(views, world_x, world_y);
-    });
-}
 
 bool TickTimeMaterialHooks::break_tile(const ChunkMap<UnsafeTileChunk>& tiles, DirtyGrid& grid,
                                        const UnsafeMaterialChunk& chunk, ChaCha12Rng& rng,

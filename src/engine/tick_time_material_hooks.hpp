@@ -2,6 +2,7 @@
 
 #include "engine/chunk_lookup.hpp"
 #include "engine/chunk_map.hpp"
+#include "engine/material_tile_rules.hpp"
 #include "engine/material_chunks/tick_material_hooks.hpp"
 #include "engine/unsafe_tile_chunk.hpp"
 #include "renderer_vulkan/fullness.hpp"
@@ -27,6 +28,9 @@ public:
     // The lookup tables point into the hooks' own maps.
     TickTimeMaterialHooks(const TickTimeMaterialHooks&) = delete;
     TickTimeMaterialHooks& operator=(const TickTimeMaterialHooks&) = delete;
+
+    // The four operations the rules call for nearly every cell are defined below, so that
+    // the update, which knows this final type, inlines them.
 
     // Nothing: nobody listens during the tick.
     void on_material_placed(const ChunkMap<UnsafeTileChunk>& tiles, std::int32_t chunk_x,
@@ -70,5 +74,46 @@ private:
     std::uint64_t fullness_scale_;
     ChunkLookup<UnsafeTileChunk> tile_lookup_;
 };
+
+inline void TickTimeMaterialHooks::on_material_placed(const ChunkMap<UnsafeTileChunk>&,
+                                                      std::int32_t, std::int32_t, std::uint64_t,
+                                                      std::uint64_t, OptionalMaterial) const {}
+
+inline void TickTimeMaterialHooks::on_material_changed(const ChunkMap<UnsafeTileChunk>& tiles,
+                                                       std::int32_t chunk_x, std::int32_t chunk_y,
+                                                       std::uint64_t cell_x, std::uint64_t cell_y,
+                                                       std::int64_t world_x, std::int64_t world_y,
+                                                       MaterialChange change) const {
+    // Both writes go through raw views without a lock. The tile is the one over the changed
+    // cell (its neighbours too, when it goes) and the fullness cell covers at most that
+    // tile's 8 x 8 cells. A job changes cells at most 10 cells outside its 64 x 64 block, and
+    // the blocks of one phase have a whole block between them, so the tiles and fullness
+    // cells of two jobs of a phase are always several tiles apart.
+    with_tiles(tiles, [&](const auto& views) {
+        material_tile_rules::wear_mask(views, world_x, world_y, change);
+    });
+    // update_fullness, with the view found through the table.
+    if (const renderer_vulkan::UnsafeFullnessChunk* view =
+            fullness_lookup_.lookup({chunk_x, chunk_y})) {
+        view->on_material_change(renderer_vulkan::to_fullness_position(cell_x, fullness_scale_),
+                                 renderer_vulkan::to_fullness_position(cell_y, fullness_scale_),
+                                 change);
+    }
+}
+
+inline bool TickTimeMaterialHooks::is_open(const ChunkMap<UnsafeTileChunk>& tiles,
+                                           std::int64_t world_x, std::int64_t world_y) const {
+    return with_tiles(tiles, [&](const auto& views) {
+        return material_tile_rules::is_open(views, world_x, world_y);
+    });
+}
+
+inline std::uint8_t TickTimeMaterialHooks::tile_kind_at(const ChunkMap<UnsafeTileChunk>& tiles,
+                                                        std::int64_t world_x,
+                                                        std::int64_t world_y) const {
+    return with_tiles(tiles, [&](const auto& views) {
+        return material_tile_rules::tile_kind_at(views, world_x, world_y);
+    });
+}
 
 }  // namespace quarnelis::engine

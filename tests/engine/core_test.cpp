@@ -1,5 +1,8 @@
 #include "engine/core.hpp"
 
+#include "engine/tick_time_material_hooks.hpp"
+#include "engine/unsafe_tile_chunk.hpp"
+
 #include "engine_world.hpp"
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 namespace quarnelis::engine {
 namespace {
 
+using renderer_vulkan::UnsafeFullnessChunk;
 using testing::EngineWorld;
 
 const Material SAND{MaterialTag::Sand1};
@@ -200,6 +204,79 @@ TEST(EngineTest, OneWorkerAndAllWorkersGiveTheSameWorld) {
         })) << fmt::format("{}", position);
     }
     EXPECT_GT(active, 8u);
+}
+
+// The engine's hooks behind a class that only their interface knows, so that the update
+// calls them indirectly instead of through the form made for their final type.
+struct ForwardingHooks : TickMaterialHooks {
+    explicit ForwardingHooks(const TickTimeMaterialHooks& hooks) : hooks(hooks) {}
+
+    void on_material_placed(const ChunkMap<UnsafeTileChunk>& tiles, std::int32_t chunk_x,
+                            std::int32_t chunk_y, std::uint64_t cell_x, std::uint64_t cell_y,
+                            OptionalMaterial material) const override {
+        hooks.on_material_placed(tiles, chunk_x, chunk_y, cell_x, cell_y, material);
+    }
+    void on_material_changed(const ChunkMap<UnsafeTileChunk>& tiles, std::int32_t chunk_x,
+                             std::int32_t chunk_y, std::uint64_t cell_x, std::uint64_t cell_y,
+                             std::int64_t world_x, std::int64_t world_y,
+                             MaterialChange change) const override {
+        hooks.on_material_changed(tiles, chunk_x, chunk_y, cell_x, cell_y, world_x, world_y,
+                                  change);
+    }
+    bool is_open(const ChunkMap<UnsafeTileChunk>& tiles, std::int64_t world_x,
+                 std::int64_t world_y) const override {
+        return hooks.is_open(tiles, world_x, world_y);
+    }
+    std::uint8_t tile_kind_at(const ChunkMap<UnsafeTileChunk>& tiles, std::int64_t world_x,
+                              std::int64_t world_y) const override {
+        return hooks.tile_kind_at(tiles, world_x, world_y);
+    }
+    bool break_tile(const ChunkMap<UnsafeTileChunk>& tiles, DirtyGrid& grid,
+                    const UnsafeMaterialChunk& chunk, ChaCha12Rng& rng, std::int64_t tile_x,
+                    std::int64_t tile_y) const override {
+        return hooks.break_tile(tiles, grid, chunk, rng, tile_x, tile_y);
+    }
+    bool mask_tile(const ChunkMap<UnsafeTileChunk>& tiles, DirtyGrid& grid,
+                   const UnsafeMaterialChunk& chunk, ChaCha12Rng& rng, std::int64_t tile_x,
+                   std::int64_t tile_y) const override {
+        return hooks.mask_tile(tiles, grid, chunk, rng, tile_x, tile_y);
+    }
+
+    const TickTimeMaterialHooks& hooks;
+};
+
+// The material update of Engine::tick (the world has no deferred actions), with the hooks
+// behind ForwardingHooks.
+void tick_through_the_interface(EngineWorld& world) {
+    Engine& engine = world.engine;
+    ++engine.ticks;
+    const auto tile_map = engine.tiles.borrow_mut();
+    const auto grids = world.fullness.borrow_mut();
+    const auto tile_views = ChunkMap<UnsafeTileChunk>::make_unsafe(*tile_map);
+    const TickTimeMaterialHooks hooks(ChunkMap<UnsafeFullnessChunk>::make_unsafe(*grids),
+                                      world.fullness_scale, tile_views);
+    const ForwardingHooks forwarding(hooks);
+    update_material_chunks(engine.updater.chunks, forwarding, engine.ticks, tile_views,
+                           engine.update_counters);
+}
+
+TEST(EngineTest, TheUpdateForTheEnginesHooksEqualsTheOneThroughTheirInterface) {
+    // Every material, masked and unmasked tiles and every border crossing, at both
+    // fullness scales that differ in how cells share a fullness cell.
+    for (const std::size_t quality : {std::size_t{0}, std::size_t{1}}) {
+        EngineWorld own({{0, 0}, {1, 0}, {0, 1}, {1, 1}}, 7, quality);
+        EngineWorld interface({{0, 0}, {1, 0}, {0, 1}, {1, 1}}, 7, quality);
+        testing::fill_busy_world(own, 5);
+        testing::fill_busy_world(interface, 5);
+        for (int tick = 0; tick < 150; ++tick) {
+            own.tick();
+            tick_through_the_interface(interface);
+            expect_same_world(own, interface);
+            if (HasFatalFailure()) {
+                FAIL() << "quality " << quality << ", after tick " << own.engine.ticks;
+            }
+        }
+    }
 }
 
 // Ticks of the soak test: fewer under the sanitizers, which slow the recount most.

@@ -3,6 +3,7 @@
 #include "engine/chacha_rng.hpp"
 #include "engine/chunk_material_position.hpp"
 #include "engine/material_chunks/material_kind.hpp"
+#include "engine/tick_time_material_hooks.hpp"
 #include "engine/tile.hpp"
 
 #include <algorithm>
@@ -18,11 +19,13 @@ constexpr std::uint8_t tag_value(MaterialTag tag) { return static_cast<std::uint
 // 0.004 x 2^64 as a double: a powder draw below it skips the straight fall.
 constexpr std::uint64_t POWDER_SKIP_BELOW = 73786976294838208ull;
 
-std::uint8_t tag_at(const MaterialUpdateContext& context, WorldMaterialPosition cell) {
+template <typename Context>
+std::uint8_t tag_at(const Context& context, WorldMaterialPosition cell) {
     return context.get_material(cell).tag();
 }
 
-bool is_free(const MaterialUpdateContext& context, WorldMaterialPosition cell) {
+template <typename Context>
+bool is_free(const Context& context, WorldMaterialPosition cell) {
     return !context.is_blocked(cell);
 }
 
@@ -38,8 +41,8 @@ WorldMaterialPosition offset(WorldMaterialPosition cell, std::int64_t dx, std::i
     return {cell.x + dx, cell.y + dy};
 }
 
-WorldMaterialPosition world_of(const MaterialUpdateContext& context, std::uint64_t x,
-                               std::uint64_t y) {
+template <typename Context>
+WorldMaterialPosition world_of(const Context& context, std::uint64_t x, std::uint64_t y) {
     return ChunkMaterialPosition{x, y}.to_world_position(context.origin());
 }
 
@@ -54,8 +57,9 @@ std::int64_t step_of(std::int8_t direction) { return direction > 0 ? 1 : -1; }
 
 // Writes a moving material's new content into its own cell and moves it to its target
 // unless it stays.
-void write_and_move(MaterialUpdateContext& context, std::uint64_t x, std::uint64_t y,
-                    WorldMaterialPosition w, Material material, WorldMaterialPosition target) {
+template <typename Context>
+void write_and_move(Context& context, std::uint64_t x, std::uint64_t y, WorldMaterialPosition w,
+                    Material material, WorldMaterialPosition target) {
     context.set_material(x, y, material);
     if (target != w) {
         context.move_material(x, y, target);
@@ -64,7 +68,8 @@ void write_and_move(MaterialUpdateContext& context, std::uint64_t x, std::uint64
 
 }  // namespace
 
-void update_cell(MaterialUpdateContext& context, std::uint64_t x, std::uint64_t y,
+template <typename Hooks>
+void update_cell(BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x, std::uint64_t y,
                  std::uint32_t tick) {
     const MaterialCell cell = context.view().cell_at(x, y);
     // An empty cell's material bytes are stale; running a rule on them would move an
@@ -110,7 +115,8 @@ void update_cell(MaterialUpdateContext& context, std::uint64_t x, std::uint64_t 
     }
 }
 
-void update_powder(MaterialUpdateContext& context, std::uint64_t x, std::uint64_t y) {
+template <typename Hooks>
+void update_powder(BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x, std::uint64_t y) {
     const WorldMaterialPosition w = world_of(context, x, y);
     const WorldMaterialPosition below = offset(w, 0, 1);
 
@@ -170,9 +176,10 @@ void update_powder(MaterialUpdateContext& context, std::uint64_t x, std::uint64_
     context.mark_updated(x, y);
 }
 
-std::optional<LiquidTarget> flow_liquid(Direction direction, MaterialUpdateContext& context,
-                                        std::uint64_t x, std::uint64_t y, bool slow,
-                                        std::uint32_t tick) {
+template <typename Hooks>
+std::optional<LiquidTarget> flow_liquid(Direction direction,
+                                        BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x,
+                                        std::uint64_t y, bool slow, std::uint32_t tick) {
     const WorldMaterialPosition w = world_of(context, x, y);
     const WorldMaterialPosition below = offset(w, 0, 1);
     const std::int64_t step = step_of(direction);
@@ -222,7 +229,8 @@ std::optional<LiquidTarget> flow_liquid(Direction direction, MaterialUpdateConte
     return LiquidTarget{reversed, w};
 }
 
-void update_water(Direction direction, MaterialUpdateContext& context, std::uint64_t x,
+template <typename Hooks>
+void update_water(Direction direction, BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x,
                   std::uint64_t y, std::uint32_t tick) {
     const WorldMaterialPosition w = world_of(context, x, y);
     const WorldMaterialPosition below = offset(w, 0, 1);
@@ -237,7 +245,8 @@ void update_water(Direction direction, MaterialUpdateContext& context, std::uint
     write_and_move(context, x, y, w, Material::water({flow->direction}), flow->target);
 }
 
-void update_acid(Direction direction, MaterialUpdateContext& context, std::uint64_t x,
+template <typename Hooks>
+void update_acid(Direction direction, BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x,
                  std::uint64_t y, std::uint32_t tick) {
     const WorldMaterialPosition w = world_of(context, x, y);
     const WorldMaterialPosition below = offset(w, 0, 1);
@@ -269,9 +278,10 @@ void update_acid(Direction direction, MaterialUpdateContext& context, std::uint6
     write_and_move(context, x, y, w, Material::acid({flow->direction}), flow->target);
 }
 
-std::optional<GasTarget> gas_target(std::int8_t direction, MaterialUpdateContext& context,
-                                    std::uint64_t x, std::uint64_t y, std::uint32_t tick,
-                                    std::int64_t rise) {
+template <typename Hooks>
+std::optional<GasTarget> gas_target(std::int8_t direction,
+                                    BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x,
+                                    std::uint64_t y, std::uint32_t tick, std::int64_t rise) {
     const WorldMaterialPosition w = world_of(context, x, y);
     const std::int64_t side_x = w.x + step_of(direction);
     const WorldMaterialPosition above = offset(w, 0, -1);
@@ -302,8 +312,9 @@ std::optional<GasTarget> gas_target(std::int8_t direction, MaterialUpdateContext
     return std::nullopt;
 }
 
-void update_methane(std::int8_t direction, MaterialUpdateContext& context, std::uint64_t x,
-                    std::uint64_t y, std::uint32_t tick) {
+template <typename Hooks>
+void update_methane(std::int8_t direction, BasicMaterialUpdateContext<Hooks>& context,
+                    std::uint64_t x, std::uint64_t y, std::uint32_t tick) {
     // Methane moves in one update of four.
     if ((context.rng().next_u64() >> 62) < 3) {
         context.set_material(x, y, Material::methane({direction}));
@@ -318,8 +329,10 @@ void update_methane(std::int8_t direction, MaterialUpdateContext& context, std::
                    target->target);
 }
 
-void update_fire_spark(std::int8_t direction, std::uint8_t life, MaterialUpdateContext& context,
-                       std::uint64_t x, std::uint64_t y, std::uint32_t tick) {
+template <typename Hooks>
+void update_fire_spark(std::int8_t direction, std::uint8_t life,
+                       BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x, std::uint64_t y,
+                       std::uint32_t tick) {
     const auto life_now = static_cast<std::uint8_t>(tick % 3 == 0 ? life - 1 : life);
     if (life_now == 1) {
         context.set_material(x, y, random_material(MaterialKind::Smoke, context.rng()));
@@ -341,8 +354,10 @@ void update_fire_spark(std::int8_t direction, std::uint8_t life, MaterialUpdateC
                    target->target);
 }
 
-void update_smoke(std::int8_t direction, std::uint8_t density, MaterialUpdateContext& context,
-                  std::uint64_t x, std::uint64_t y, std::uint32_t tick) {
+template <typename Hooks>
+void update_smoke(std::int8_t direction, std::uint8_t density,
+                  BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x, std::uint64_t y,
+                  std::uint32_t tick) {
     const auto density_now = static_cast<std::uint8_t>(tick % 3 == 0 ? density - 1 : density);
     if (density_now == 1) {
         context.take_material(x, y);
@@ -367,8 +382,9 @@ void update_smoke(std::int8_t direction, std::uint8_t density, MaterialUpdateCon
                    target->target);
 }
 
-void update_fire(std::uint8_t life_left, std::uint8_t spread_at, MaterialUpdateContext& context,
-                 std::uint64_t x, std::uint64_t y) {
+template <typename Hooks>
+void update_fire(std::uint8_t life_left, std::uint8_t spread_at,
+                 BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x, std::uint64_t y) {
     if (life_left == 1) {
         context.take_material(x, y);
         return;
@@ -388,7 +404,8 @@ void update_fire(std::uint8_t life_left, std::uint8_t spread_at, MaterialUpdateC
     }
 }
 
-void ignite_neighbours(MaterialUpdateContext& context, WorldMaterialPosition cell) {
+template <typename Hooks>
+void ignite_neighbours(BasicMaterialUpdateContext<Hooks>& context, WorldMaterialPosition cell) {
     const WorldMaterialPosition neighbours[] = {
         offset(cell, 0, 1),
         offset(cell, -1, 0),
@@ -413,5 +430,29 @@ void ignite_neighbours(MaterialUpdateContext& context, WorldMaterialPosition cel
         }
     }
 }
+
+// Every rule for any hooks through their interface (the tests run them one by one); the
+// engine's update enters through update_cell with its own hooks.
+template void update_cell(MaterialUpdateContext&, std::uint64_t, std::uint64_t, std::uint32_t);
+template void update_cell(BasicMaterialUpdateContext<TickTimeMaterialHooks>&, std::uint64_t,
+                          std::uint64_t, std::uint32_t);
+template void update_powder(MaterialUpdateContext&, std::uint64_t, std::uint64_t);
+template std::optional<LiquidTarget> flow_liquid(Direction, MaterialUpdateContext&, std::uint64_t,
+                                                 std::uint64_t, bool, std::uint32_t);
+template void update_water(Direction, MaterialUpdateContext&, std::uint64_t, std::uint64_t,
+                           std::uint32_t);
+template void update_acid(Direction, MaterialUpdateContext&, std::uint64_t, std::uint64_t,
+                          std::uint32_t);
+template std::optional<GasTarget> gas_target(std::int8_t, MaterialUpdateContext&, std::uint64_t,
+                                             std::uint64_t, std::uint32_t, std::int64_t);
+template void update_methane(std::int8_t, MaterialUpdateContext&, std::uint64_t, std::uint64_t,
+                             std::uint32_t);
+template void update_fire_spark(std::int8_t, std::uint8_t, MaterialUpdateContext&, std::uint64_t,
+                                std::uint64_t, std::uint32_t);
+template void update_smoke(std::int8_t, std::uint8_t, MaterialUpdateContext&, std::uint64_t,
+                           std::uint64_t, std::uint32_t);
+template void update_fire(std::uint8_t, std::uint8_t, MaterialUpdateContext&, std::uint64_t,
+                          std::uint64_t);
+template void ignite_neighbours(MaterialUpdateContext&, WorldMaterialPosition);
 
 }  // namespace quarnelis::engine

@@ -27,13 +27,16 @@ namespace quarnelis::engine {
 // state NotUpdatedYet (the state is the scan's to test; an empty cell is ignored here).
 // Stone, MaskKeep and FlammableMaskKeep have no rule and are left as they are, unmarked.
 // This is the innermost call of the update: no allocation, and the context's operations
-// inline into the rules.
-void update_cell(MaterialUpdateContext& context, std::uint64_t x, std::uint64_t y,
+// inline into the rules. Every rule exists for MaterialUpdateContext (any hooks);
+// update_cell also for the engine's own TickTimeMaterialHooks.
+template <typename Hooks>
+void update_cell(BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x, std::uint64_t y,
                  std::uint32_t tick);
 
 // Sand and dirt: put out a fire below, fall (straight down, or two cells at once onto
 // material), sink through water and acid, or slide diagonally down.
-void update_powder(MaterialUpdateContext& context, std::uint64_t x, std::uint64_t y);
+template <typename Hooks>
+void update_powder(BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x, std::uint64_t y);
 
 // Where a liquid goes: its new flow direction and target cell (its own cell when it stays
 // with its direction possibly reversed), or nothing when it is boxed in. A slow liquid
@@ -42,16 +45,19 @@ struct LiquidTarget {
     Direction direction;
     WorldMaterialPosition target;
 };
-std::optional<LiquidTarget> flow_liquid(Direction direction, MaterialUpdateContext& context,
-                                        std::uint64_t x, std::uint64_t y, bool slow,
-                                        std::uint32_t tick);
+template <typename Hooks>
+std::optional<LiquidTarget> flow_liquid(Direction direction,
+                                        BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x,
+                                        std::uint64_t y, bool slow, std::uint32_t tick);
 
-void update_water(Direction direction, MaterialUpdateContext& context, std::uint64_t x,
+template <typename Hooks>
+void update_water(Direction direction, BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x,
                   std::uint64_t y, std::uint32_t tick);
 
 // Acid flows slowly and now and then dissolves what lies beneath it, using itself up:
 // the cell below is emptied and the tile there masked (wood, stone) or broken.
-void update_acid(Direction direction, MaterialUpdateContext& context, std::uint64_t x,
+template <typename Hooks>
+void update_acid(Direction direction, BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x,
                  std::uint64_t y, std::uint32_t tick);
 
 // Where a gas goes: up (rise cells, or diagonally in its direction once in 48 ticks per
@@ -61,30 +67,38 @@ struct GasTarget {
     std::int8_t direction;
     WorldMaterialPosition target;
 };
-std::optional<GasTarget> gas_target(std::int8_t direction, MaterialUpdateContext& context,
-                                    std::uint64_t x, std::uint64_t y, std::uint32_t tick,
-                                    std::int64_t rise);
+template <typename Hooks>
+std::optional<GasTarget> gas_target(std::int8_t direction,
+                                    BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x,
+                                    std::uint64_t y, std::uint32_t tick, std::int64_t rise);
 
-void update_methane(std::int8_t direction, MaterialUpdateContext& context, std::uint64_t x,
-                    std::uint64_t y, std::uint32_t tick);
+template <typename Hooks>
+void update_methane(std::int8_t direction, BasicMaterialUpdateContext<Hooks>& context,
+                    std::uint64_t x, std::uint64_t y, std::uint32_t tick);
 
 // A spark loses one life every third tick and turns into smoke at 1; it sets its
 // neighbours alight and drifts up fast.
-void update_fire_spark(std::int8_t direction, std::uint8_t life, MaterialUpdateContext& context,
-                       std::uint64_t x, std::uint64_t y, std::uint32_t tick);
+template <typename Hooks>
+void update_fire_spark(std::int8_t direction, std::uint8_t life,
+                       BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x, std::uint64_t y,
+                       std::uint32_t tick);
 
 // Smoke thins every third tick and vanishes at density 1; above density 85 it is hot: it
 // sets its neighbours alight and rises two cells at a time.
-void update_smoke(std::int8_t direction, std::uint8_t density, MaterialUpdateContext& context,
-                  std::uint64_t x, std::uint64_t y, std::uint32_t tick);
+template <typename Hooks>
+void update_smoke(std::int8_t direction, std::uint8_t density,
+                  BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x, std::uint64_t y,
+                  std::uint32_t tick);
 
 // Fire burns down by one each tick and goes out at 1; while its life is below spread_at
 // it sets its neighbours alight and now and then throws a spark or smoke upward.
-void update_fire(std::uint8_t life_left, std::uint8_t spread_at, MaterialUpdateContext& context,
-                 std::uint64_t x, std::uint64_t y);
+template <typename Hooks>
+void update_fire(std::uint8_t life_left, std::uint8_t spread_at,
+                 BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x, std::uint64_t y);
 
 // Sets methane and flammable mask cells next to the world cell on fire and turns wooden
 // tiles next to it into burnable mask material.
-void ignite_neighbours(MaterialUpdateContext& context, WorldMaterialPosition cell);
+template <typename Hooks>
+void ignite_neighbours(BasicMaterialUpdateContext<Hooks>& context, WorldMaterialPosition cell);
 
 }  // namespace quarnelis::engine

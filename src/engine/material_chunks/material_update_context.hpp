@@ -12,6 +12,7 @@
 #include "engine/unsafe_tile_chunk.hpp"
 #include "engine/world_material_position.hpp"
 
+#include <concepts>
 #include <cstdint>
 #include <utility>
 
@@ -36,25 +37,37 @@ namespace quarnelis::engine {
 // nothing.
 //
 // The class is concrete and its operations inline so that the rules, which run for every
-// moving cell of every tick, compile into plain code; only the hooks stay indirect.
-class MaterialUpdateContext final {
+// moving cell of every tick, compile into plain code. Hooks is the static type of the
+// hooks: TickMaterialHooks calls them indirectly (MaterialUpdateContext, for any hooks),
+// the engine's final TickTimeMaterialHooks lets the compiler see through them.
+template <typename Hooks>
+class BasicMaterialUpdateContext final {
 public:
     // view: the job's chunk (copied; the cells stay where they are); tiles: the tick's raw
     // tile views, which the context only hands to the hooks; materials: the tick's raw
-    // material views with the tick-time hooks; grid: the job's dirty marks; rng: the job's
-    // generator, which the context owns from now on. The references must outlive the
+    // material views; hooks: their tick-time hooks; grid: the job's dirty marks; rng: the
+    // job's generator, which the context owns from now on. The references must outlive the
     // context.
-    MaterialUpdateContext(const UnsafeMaterialChunk& view, const ChunkMap<UnsafeTileChunk>& tiles,
-                          const MaterialViews& materials, DirtyGrid& grid, ChaCha12Rng rng)
+    BasicMaterialUpdateContext(const UnsafeMaterialChunk& view,
+                               const ChunkMap<UnsafeTileChunk>& tiles,
+                               const MaterialViews& materials, const Hooks& hooks, DirtyGrid& grid,
+                               ChaCha12Rng rng)
         : view_(view),
           tiles_(tiles),
           materials_(materials),
-          hooks_(materials.hooks),
+          hooks_(hooks),
           grid_(grid),
           rng_(std::move(rng)) {}
+    // With the views' own hooks, called through their interface.
+    BasicMaterialUpdateContext(const UnsafeMaterialChunk& view,
+                               const ChunkMap<UnsafeTileChunk>& tiles,
+                               const MaterialViews& materials, DirtyGrid& grid,
+                               ChaCha12Rng rng) requires std::same_as<Hooks, TickMaterialHooks>
+        : BasicMaterialUpdateContext(view, tiles, materials, materials.hooks, grid,
+                                     std::move(rng)) {}
 
-    MaterialUpdateContext(const MaterialUpdateContext&) = delete;
-    MaterialUpdateContext& operator=(const MaterialUpdateContext&) = delete;
+    BasicMaterialUpdateContext(const BasicMaterialUpdateContext&) = delete;
+    BasicMaterialUpdateContext& operator=(const BasicMaterialUpdateContext&) = delete;
 
     // The operations, in their slot order.
 
@@ -193,15 +206,16 @@ private:
     };
 
     // Cells of the job's own chunk, the common case, are found without a map lookup and
-    // inline; the others go through the views map out of line.
+    // inline; the others go through the views map out of line. Only a pointer comes back
+    // from there, so that the result stays in registers on both paths.
     Located locate(WorldMaterialPosition cell) const {
         const ChunkPosition key = material_chunk_key(cell.x, cell.y);
-        if (key == view_.position) [[likely]] {
-            return in_chunk(view_, cell);
-        }
-        return locate_elsewhere(key, cell);
+        const UnsafeMaterialChunk* chunk = key == view_.position ? &view_ : chunk_elsewhere(key);
+        return chunk == nullptr ? Located{} : in_chunk(*chunk, cell);
     }
-    Located locate_elsewhere(ChunkPosition key, WorldMaterialPosition cell) const;
+    [[gnu::noinline]] const UnsafeMaterialChunk* chunk_elsewhere(ChunkPosition key) const {
+        return materials_.chunks.lookup(key);
+    }
 
     static Located in_chunk(const UnsafeMaterialChunk& chunk, WorldMaterialPosition cell) {
         // Unsigned: the difference lies in 0..1023 for the chunk the key function found.
@@ -209,16 +223,34 @@ private:
                 static_cast<std::uint64_t>(cell.y) - static_cast<std::uint64_t>(chunk.origin.y)};
     }
 
-    void move_across(std::uint64_t x, std::uint64_t y, const Located& to);
-    void swap_across(const Located& a, const Located& b);
+    // Across a chunk border the words move as they are, state bytes included: a material
+    // that has not run yet in this tick may run again in the neighbouring chunk's job,
+    // which is how falling material keeps its speed over the border. The order of the
+    // takes and writes is what the hooks see. Out of line like chunk_elsewhere: rare, and
+    // the rules' code stays small.
+    [[gnu::noinline]] void move_across(std::uint64_t x, std::uint64_t y, const Located& to) {
+        const MaterialCell source = view_.take_record(hooks_, tiles_, x, y);
+        const MaterialCell target = to.chunk->take_record(hooks_, tiles_, to.x, to.y);
+        view_.set_record(hooks_, tiles_, grid_, x, y, target);
+        to.chunk->set_record(hooks_, tiles_, grid_, to.x, to.y, source);
+    }
+    [[gnu::noinline]] void swap_across(const Located& a, const Located& b) {
+        const MaterialCell old_b = b.chunk->take_record(hooks_, tiles_, b.x, b.y);
+        const MaterialCell old_a = a.chunk->take_record(hooks_, tiles_, a.x, a.y);
+        a.chunk->set_record(hooks_, tiles_, grid_, a.x, a.y, old_b);
+        b.chunk->set_record(hooks_, tiles_, grid_, b.x, b.y, old_a);
+    }
 
     UnsafeMaterialChunk view_;
     const ChunkMap<UnsafeTileChunk>& tiles_;
     const MaterialViews& materials_;
-    // The hooks of materials_, kept at hand: every write reports through them.
-    const TickMaterialHooks& hooks_;
+    // Every write reports through them.
+    const Hooks& hooks_;
     DirtyGrid& grid_;
     ChaCha12Rng rng_;
 };
+
+// The context for any tick-time hooks.
+using MaterialUpdateContext = BasicMaterialUpdateContext<TickMaterialHooks>;
 
 }  // namespace quarnelis::engine

@@ -4,6 +4,7 @@
 #include "engine/chunk_material_position.hpp"
 #include "engine/fatal.hpp"
 #include "engine/material_chunks/material_rules.hpp"
+#include "engine/tick_time_material_hooks.hpp"
 #include "engine/worker_pool.hpp"
 
 #include <algorithm>
@@ -146,13 +147,22 @@ DirtyGrid update_element(const UpdateElement& element, std::uint32_t tick,
         ChunkMaterialPosition{element.rect.block_x * BLOCK, element.rect.block_y * BLOCK}
             .to_world_position(view.origin);
     DirtyGrid grid(block.x, block.y);
-    MaterialUpdateContext context(view, tiles, materials, grid, std::move(rng));
-    scan_chunk_region(context, tick, element.rect, element.direction);
+    // The engine's own hooks are final: with their type known, every report and tile
+    // question inlines into the rules. Other hooks are called through their interface.
+    if (const auto* own = dynamic_cast<const TickTimeMaterialHooks*>(&materials.hooks)) {
+        BasicMaterialUpdateContext<TickTimeMaterialHooks> context(view, tiles, materials, *own,
+                                                                  grid, std::move(rng));
+        scan_chunk_region(context, tick, element.rect, element.direction);
+    } else {
+        MaterialUpdateContext context(view, tiles, materials, grid, std::move(rng));
+        scan_chunk_region(context, tick, element.rect, element.direction);
+    }
     return grid;
 }
 
-void scan_chunk_region(MaterialUpdateContext& context, std::uint32_t tick, const DirtyRect& rect,
-                       bool direction) {
+template <typename Hooks>
+void scan_chunk_region(BasicMaterialUpdateContext<Hooks>& context, std::uint32_t tick,
+                       const DirtyRect& rect, bool direction) {
     const DirtyRect area = rect.grown();
     const UnsafeMaterialChunk& view = context.view();
     // The cells of the area lie in the view when its far corner does; chunk-local rects
@@ -184,5 +194,9 @@ void scan_chunk_region(MaterialUpdateContext& context, std::uint32_t tick, const
         left_to_right = !left_to_right;
     }
 }
+
+template void scan_chunk_region(MaterialUpdateContext&, std::uint32_t, const DirtyRect&, bool);
+template void scan_chunk_region(BasicMaterialUpdateContext<TickTimeMaterialHooks>&, std::uint32_t,
+                                const DirtyRect&, bool);
 
 }  // namespace quarnelis::engine

@@ -54,8 +54,10 @@ DirtyGrid update_element(const UpdateElement& element, std::uint32_t tick,
 
 // Runs the rule of every NotUpdatedYet cell in the rect grown by 2 cells, rows from the
 // bottom up, each row in the opposite direction of the one before; the first row runs left
-// to right when direction is true.
-void scan_chunk_region(MaterialUpdateContext& context, std::uint32_t tick, const DirtyRect& rect,
-                       bool direction);
+// to right when direction is true. For MaterialUpdateContext and for the engine's own
+// hooks.
+template <typename Hooks>
+void scan_chunk_region(BasicMaterialUpdateContext<Hooks>& context, std::uint32_t tick,
+                       const DirtyRect& rect, bool direction);
 
 }  // namespace quarnelis::engine

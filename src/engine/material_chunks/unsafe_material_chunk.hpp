@@ -12,6 +12,7 @@
 #include "engine/unsafe_slice.hpp"
 #include "engine/unsafe_tile_chunk.hpp"
 #include "engine/world_material_position.hpp"
+#include "engine/world_tile_position.hpp"
 
 #include <cstdint>
 #include <span>
@@ -55,39 +56,109 @@ struct UnsafeMaterialChunk {
         return cells[index];
     }
 
+    // The operations that report take the hooks by their static type: with the engine's
+    // final tick-time hooks the compiler sees through every report.
+
     // Writes the word as it is, state byte included; reports and marks the cell.
-    void set_record(const TickMaterialHooks& hooks, const ChunkMap<UnsafeTileChunk>& tiles,
-                    DirtyGrid& grid, std::uint64_t x, std::uint64_t y, MaterialCell word) const;
+    template <typename Hooks>
+    void set_record(const Hooks& hooks, const ChunkMap<UnsafeTileChunk>& tiles, DirtyGrid& grid,
+                    std::uint64_t x, std::uint64_t y, MaterialCell word) const {
+        MaterialCell& cell = cell_at(x, y);
+        const MaterialCell old = cell;
+        cell = word;
+        report(hooks, tiles, x, y, MaterialChange::of(old.material(), word.material()));
+        const WorldMaterialPosition w = world(x, y);
+        grid.mark(w.x, w.y);
+    }
 
     // Writes the material as NotUpdatedYet, reports and marks the cell; with keep_occupied
     // nothing happens where is_blocked.
-    void place_material(const TickMaterialHooks& hooks, const ChunkMap<UnsafeTileChunk>& tiles,
-                        DirtyGrid& grid, std::uint64_t x, std::uint64_t y, Material material,
-                        bool keep_occupied) const;
+    template <typename Hooks>
+    void place_material(const Hooks& hooks, const ChunkMap<UnsafeTileChunk>& tiles, DirtyGrid& grid,
+                        std::uint64_t x, std::uint64_t y, Material material,
+                        bool keep_occupied) const {
+        if (keep_occupied && is_blocked(hooks, tiles, x, y)) {
+            return;
+        }
+        set_record(hooks, tiles, grid, x, y,
+                   MaterialCell::of(material, UpdateState::NotUpdatedYet));
+    }
 
     // Exchanges two cells of this chunk. A moved material becomes AlreadyUpdated, a moved
     // empty cell the empty word. Reports a then b, and marks the cells that hold a
     // material. Always true.
-    bool swap_records(const TickMaterialHooks& hooks, const ChunkMap<UnsafeTileChunk>& tiles,
-                      DirtyGrid& grid, ChunkMaterialPosition a, ChunkMaterialPosition b) const;
+    template <typename Hooks>
+    bool swap_records(const Hooks& hooks, const ChunkMap<UnsafeTileChunk>& tiles, DirtyGrid& grid,
+                      ChunkMaterialPosition a, ChunkMaterialPosition b) const {
+        MaterialCell& cell_a = cell_at(a.x, a.y);
+        MaterialCell& cell_b = cell_at(b.x, b.y);
+        const MaterialCell old_a = cell_a;
+        const MaterialCell old_b = cell_b;
+        cell_a = moved(old_b);
+        cell_b = moved(old_a);
+        // Read back: with a and b the same cell, both reports show the final word.
+        const OptionalMaterial new_a = cell_a.material();
+        const OptionalMaterial new_b = cell_b.material();
+        hooks.on_material_placed(tiles, position.x, position.y, a.x, a.y, new_a);
+        hooks.on_material_placed(tiles, position.x, position.y, b.x, b.y, new_b);
+        const WorldMaterialPosition world_a = world(a.x, a.y);
+        const WorldMaterialPosition world_b = world(b.x, b.y);
+        hooks.on_material_changed(tiles, position.x, position.y, a.x, a.y, world_a.x, world_a.y,
+                                  MaterialChange::of(old_a.material(), new_a));
+        hooks.on_material_changed(tiles, position.x, position.y, b.x, b.y, world_b.x, world_b.y,
+                                  MaterialChange::of(old_b.material(), new_b));
+        mark_updated(grid, a.x, a.y);
+        mark_updated(grid, b.x, b.y);
+        return true;
+    }
 
     // Empties the cell and reports it; marks nothing. Returns the old word.
-    MaterialCell take_record(const TickMaterialHooks& hooks, const ChunkMap<UnsafeTileChunk>& tiles,
-                             std::uint64_t x, std::uint64_t y) const;
+    template <typename Hooks>
+    MaterialCell take_record(const Hooks& hooks, const ChunkMap<UnsafeTileChunk>& tiles,
+                             std::uint64_t x, std::uint64_t y) const {
+        MaterialCell& cell = cell_at(x, y);
+        const MaterialCell old = cell;
+        cell = MaterialCell::empty();
+        report(hooks, tiles, x, y, MaterialChange::of(old.material(), std::nullopt));
+        return old;
+    }
 
     // A cell that holds a material becomes AlreadyUpdated and is marked; an empty cell is
     // left alone.
-    void mark_updated(DirtyGrid& grid, std::uint64_t x, std::uint64_t y) const;
+    void mark_updated(DirtyGrid& grid, std::uint64_t x, std::uint64_t y) const {
+        MaterialCell& cell = cell_at(x, y);
+        if (cell.is_empty()) {
+            return;
+        }
+        cell.state = static_cast<std::uint8_t>(UpdateState::AlreadyUpdated);
+        const WorldMaterialPosition w = world(x, y);
+        grid.mark(w.x, w.y);
+    }
 
     // True when the cell holds a material or the hooks do not find it open.
-    bool is_blocked(const TickMaterialHooks& hooks, const ChunkMap<UnsafeTileChunk>& tiles,
-                    std::uint64_t x, std::uint64_t y) const;
+    template <typename Hooks>
+    bool is_blocked(const Hooks& hooks, const ChunkMap<UnsafeTileChunk>& tiles, std::uint64_t x,
+                    std::uint64_t y) const {
+        if (!cell_at(x, y).is_empty()) {
+            return true;
+        }
+        const WorldMaterialPosition w = world(x, y);
+        return !hooks.is_open(tiles, w.x, w.y);
+    }
 
     // Masks or breaks the tile that covers the cell through the hooks.
-    bool mask_tile(const TickMaterialHooks& hooks, const ChunkMap<UnsafeTileChunk>& tiles,
-                   DirtyGrid& grid, ChaCha12Rng& rng, std::uint64_t x, std::uint64_t y) const;
-    bool break_tile(const TickMaterialHooks& hooks, const ChunkMap<UnsafeTileChunk>& tiles,
-                    DirtyGrid& grid, ChaCha12Rng& rng, std::uint64_t x, std::uint64_t y) const;
+    template <typename Hooks>
+    bool mask_tile(const Hooks& hooks, const ChunkMap<UnsafeTileChunk>& tiles, DirtyGrid& grid,
+                   ChaCha12Rng& rng, std::uint64_t x, std::uint64_t y) const {
+        const WorldTilePosition tile = world(x, y).to_tile_position();
+        return hooks.mask_tile(tiles, grid, *this, rng, tile.x, tile.y);
+    }
+    template <typename Hooks>
+    bool break_tile(const Hooks& hooks, const ChunkMap<UnsafeTileChunk>& tiles, DirtyGrid& grid,
+                    ChaCha12Rng& rng, std::uint64_t x, std::uint64_t y) const {
+        const WorldTilePosition tile = world(x, y).to_tile_position();
+        return hooks.break_tile(tiles, grid, *this, rng, tile.x, tile.y);
+    }
 
     // Every cell that holds a material inside each rect grown by 2 cells becomes
     // NotUpdatedYet; empty cells stay as they are.
@@ -98,8 +169,19 @@ private:
     WorldMaterialPosition world(std::uint64_t x, std::uint64_t y) const {
         return ChunkMaterialPosition{x, y}.to_world_position(origin);
     }
-    void report(const TickMaterialHooks& hooks, const ChunkMap<UnsafeTileChunk>& tiles,
-                std::uint64_t x, std::uint64_t y, MaterialChange change) const;
+    template <typename Hooks>
+    void report(const Hooks& hooks, const ChunkMap<UnsafeTileChunk>& tiles, std::uint64_t x,
+                std::uint64_t y, MaterialChange change) const {
+        hooks.on_material_placed(tiles, position.x, position.y, x, y, change.new_material);
+        const WorldMaterialPosition w = world(x, y);
+        hooks.on_material_changed(tiles, position.x, position.y, x, y, w.x, w.y, change);
+    }
+    // A word moved by a swap: a material is handled for this tick, an empty cell becomes
+    // the plain empty word.
+    static MaterialCell moved(MaterialCell word) {
+        return word.is_empty() ? MaterialCell::empty()
+                               : MaterialCell::of(word.mat, UpdateState::AlreadyUpdated);
+    }
 };
 
 }  // namespace quarnelis::engine
