@@ -156,43 +156,61 @@ ChaCha12Rng::ChaCha12Rng(const std::array<std::uint8_t, 32>& key) {
     }
 }
 
-ChaCha12Rng ChaCha12Rng::seed_from_u64(std::uint64_t seed) {
+ChaCha12Rng::ChaCha12Rng(const ChaCha12Prefix& prefix)
+    : key_words_(prefix.key_words_),
+      counter_(prefix.words_.size() / 16),
+      words_(prefix.words_.data()),
+      size_(prefix.words_.size()),
+      index_(0) {}
+
+ChaCha12Rng::ChaCha12Rng(const ChaCha12Rng& other) { *this = other; }
+
+ChaCha12Rng& ChaCha12Rng::operator=(const ChaCha12Rng& other) {
+    key_words_ = other.key_words_;
+    counter_ = other.counter_;
+    block_ = other.block_;
+    // A copy of words drawn from its own buffer reads its own copy of that buffer.
+    words_ = other.words_ == other.block_.data() ? block_.data() : other.words_;
+    size_ = other.size_;
+    index_ = other.index_;
+    return *this;
+}
+
+std::array<std::uint32_t, 8> ChaCha12Rng::key_words_of_seed(std::uint64_t seed) {
     // The key bytes are the PCG32 words written little-endian and read back the same
     // way, so the words go straight into the key.
-    ChaCha12Rng rng(std::array<std::uint8_t, 32>{});
+    std::array<std::uint32_t, 8> words;
     std::uint64_t state = seed;
-    for (auto& word : rng.key_words_) {
+    for (auto& word : words) {
         state = state * PCG_MULTIPLIER + PCG_INCREMENT;
         const auto xorshifted = static_cast<std::uint32_t>(((state >> 18) ^ state) >> 27);
         const auto rot = static_cast<int>(state >> 59);
         word = std::rotr(xorshifted, rot);
     }
+    return words;
+}
+
+ChaCha12Rng ChaCha12Rng::seed_from_u64(std::uint64_t seed) {
+    ChaCha12Rng rng(std::array<std::uint8_t, 32>{});
+    rng.key_words_ = key_words_of_seed(seed);
     return rng;
 }
 
 void ChaCha12Rng::refill() {
     four_blocks_into(key_words_.data(), counter_, 0, 12, block_.data());
     counter_ += 4;
+    words_ = block_.data();
+    size_ = BUFFERED_WORDS;
     index_ = 0;
 }
 
-std::uint32_t ChaCha12Rng::next_u32() {
-    if (index_ >= BUFFERED_WORDS) {
-        refill();
+ChaCha12Prefix::ChaCha12Prefix(std::uint64_t seed, std::size_t words)
+    : key_words_(ChaCha12Rng::key_words_of_seed(seed)) {
+    constexpr std::size_t BATCH = ChaCha12Rng::BUFFERED_WORDS;
+    words_.resize((words + BATCH - 1) / BATCH * BATCH);
+    for (std::size_t first = 0; first < words_.size(); first += BATCH) {
+        four_blocks_into(key_words_.data(), first / 16, 0, 12, words_.data() + first);
     }
-    return block_[index_++];
-}
-
-std::uint64_t ChaCha12Rng::next_u64() {
-    if (index_ < BUFFERED_WORDS - 1) {
-        const std::uint64_t low = block_[index_];
-        const std::uint64_t high = block_[index_ + 1];
-        index_ += 2;
-        return low | (high << 32);
-    }
-    const std::uint64_t low = next_u32();
-    const std::uint64_t high = next_u32();
-    return low | (high << 32);
 }
 
 std::array<std::uint32_t, 16> chacha_block(const std::array<std::uint32_t, 8>& key,

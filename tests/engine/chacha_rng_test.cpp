@@ -261,6 +261,63 @@ TEST(ChaCha12RngTest, MixedDrawsSkipNoWord) {
     }
 }
 
+// Five words per three draws, as in MixedDrawsSkipNoWord, so that u64 draws straddle
+// every batch boundary the generators cross.
+void expect_same_mixed_draws(ChaCha12Rng& rng, ChaCha12Rng& reference, int draws) {
+    for (int i = 0; i < draws; ++i) {
+        if (i % 3 == 0) {
+            ASSERT_EQ(rng.next_u32(), reference.next_u32()) << i;
+        } else {
+            ASSERT_EQ(rng.next_u64(), reference.next_u64()) << i;
+        }
+    }
+}
+
+TEST(ChaCha12PrefixTest, HoldsWholeBatchesOfTheSeedsFirstWords) {
+    const struct {
+        std::size_t asked;
+        std::size_t held;
+    } cases[] = {{0, 0}, {1, 64}, {64, 64}, {65, 128}, {300, 320}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ChaCha12Prefix(7, c.asked).size(), c.held) << c.asked;
+    }
+}
+
+TEST(ChaCha12PrefixTest, GeneratorsOfAPrefixDrawWhatTheSeedsGeneratorDraws) {
+    const ChaCha12Prefix prefix(1251252, 130);
+    ASSERT_EQ(prefix.size(), 192u);
+    // Two readers of the same prefix, each going past its end on its own.
+    for (int reader = 0; reader < 2; ++reader) {
+        ChaCha12Rng rng(prefix);
+        auto reference = ChaCha12Rng::seed_from_u64(1251252);
+        expect_same_mixed_draws(rng, reference, 400);
+    }
+    // Without words the generator makes them all itself.
+    const ChaCha12Prefix empty(20, 0);
+    ChaCha12Rng rng(empty);
+    auto reference = ChaCha12Rng::seed_from_u64(20);
+    expect_same_mixed_draws(rng, reference, 100);
+}
+
+TEST(ChaCha12PrefixTest, CopiesGoOnFromTheSameWord) {
+    const ChaCha12Prefix prefix(3, 64);
+    ChaCha12Rng rng(prefix);
+    auto reference = ChaCha12Rng::seed_from_u64(3);
+    // Copied while reading the prefix, then while reading its own words.
+    for (const int draws : {20, 60}) {
+        expect_same_mixed_draws(rng, reference, draws);
+        ChaCha12Rng copy(rng);
+        ChaCha12Rng assigned = ChaCha12Rng::seed_from_u64(0);
+        assigned = rng;
+        auto copy_reference = reference;
+        auto assigned_reference = reference;
+        // The original moves on first; each copy still starts where it was made.
+        expect_same_mixed_draws(rng, reference, 100);
+        expect_same_mixed_draws(copy, copy_reference, 100);
+        expect_same_mixed_draws(assigned, assigned_reference, 100);
+    }
+}
+
 TEST(UnitFloatTest, UsesTopFiftyTwoBitsOfOneDraw) {
     auto rng = ChaCha12Rng::seed_from_u64(0);
     EXPECT_EQ(unit_float(rng), 0.7311134158637045);

@@ -20,6 +20,9 @@ namespace {
 
 constexpr std::uint64_t BLOCK = DirtyGrid::BLOCK;
 
+// About the most words a job draws per cell of its area: a powder grain takes two.
+constexpr std::uint64_t WORDS_PER_CELL = 2;
+
 // The active rects of one chunk, taken out of it by the gathering: rects[begin, end) of
 // the shared list.
 struct GatheredChunk {
@@ -115,6 +118,16 @@ void update_material_chunks(ChunkMap<MaterialChunk>& chunks, const TickMaterialH
     counters.produce_buckets.stop();
 
     counters.iter_buckets.start();
+    // Every job draws from a generator seeded by the tick alone, so the words all jobs
+    // start with are made once. A job that draws more makes the rest itself.
+    std::uint64_t largest_area = 0;
+    for (const UpdateElement& element : elements) {
+        const DirtyRect area = element.rect.grown();
+        largest_area =
+            std::max(largest_area, (area.max_x + 1 - area.min_x) * (area.max_y + 1 - area.min_y));
+    }
+    const ChaCha12Prefix draws(std::uint64_t{tick} * 10,
+                               elements.empty() ? 0 : WORDS_PER_CELL * largest_area);
     std::vector<std::optional<DirtyGrid>> results(elements.size());
     std::size_t done = 0;
     for (const std::vector<const UpdateElement*>& bucket : buckets) {
@@ -123,10 +136,11 @@ void update_material_chunks(ChunkMap<MaterialChunk>& chunks, const TickMaterialH
         // world block column or row, so a whole 64-cell block lies between them, while a job
         // writes cells at most 10 cells outside its own block and tiles and fullness cells
         // only over and beside those cells. Each job writes its own result slot, generator
-        // and grid. The next bucket starts only when the pool has joined this one.
+        // and grid; the shared draws were made before the first bucket and are only read.
+        // The next bucket starts only when the pool has joined this one.
         const std::size_t base = done;
         for_each_parallel(bucket.size(), [&](std::size_t i) {
-            results[base + i].emplace(update_element(*bucket[i], tick, materials, tiles));
+            results[base + i].emplace(update_element(*bucket[i], tick, draws, materials, tiles));
         });
         done += bucket.size();
     }
@@ -140,8 +154,9 @@ void update_material_chunks(ChunkMap<MaterialChunk>& chunks, const TickMaterialH
 }
 
 DirtyGrid update_element(const UpdateElement& element, std::uint32_t tick,
-                         const MaterialViews& materials, const ChunkMap<UnsafeTileChunk>& tiles) {
-    auto rng = ChaCha12Rng::seed_from_u64(std::uint64_t{tick} * 10);
+                         const ChaCha12Prefix& draws, const MaterialViews& materials,
+                         const ChunkMap<UnsafeTileChunk>& tiles) {
+    ChaCha12Rng rng(draws);
     const UnsafeMaterialChunk& view = *element.chunk;
     const WorldMaterialPosition block =
         ChunkMaterialPosition{element.rect.block_x * BLOCK, element.rect.block_y * BLOCK}

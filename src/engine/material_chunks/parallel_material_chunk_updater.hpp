@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/chacha_rng.hpp"
 #include "engine/chunk_map.hpp"
 #include "engine/material_chunks/dirty_grid.hpp"
 #include "engine/material_chunks/dirty_rect.hpp"
@@ -47,10 +48,12 @@ void update_material_chunks(ChunkMap<MaterialChunk>& chunks, const TickMaterialH
                             std::uint32_t tick, const ChunkMap<UnsafeTileChunk>& tiles,
                             MaterialUpdateCounters& counters);
 
-// One job: the rules over the element's rect, with a generator seeded from the tick alone,
-// so every job of a tick starts with the same draws. Returns the job's dirty marks.
+// One job: the rules over the element's rect, with a generator seeded from the tick alone
+// (tick x 10), so every job of a tick starts with the same draws: draws holds the first of
+// them. Returns the job's dirty marks.
 DirtyGrid update_element(const UpdateElement& element, std::uint32_t tick,
-                         const MaterialViews& materials, const ChunkMap<UnsafeTileChunk>& tiles);
+                         const ChaCha12Prefix& draws, const MaterialViews& materials,
+                         const ChunkMap<UnsafeTileChunk>& tiles);
 
 // Runs the rule of every NotUpdatedYet cell in the rect grown by 2 cells, rows from the
 // bottom up, each row in the opposite direction of the one before; the first row runs left
