@@ -119,15 +119,19 @@ void update_material_chunks(ChunkMap<MaterialChunk>& chunks, const TickMaterialH
 
     counters.iter_buckets.start();
     // Every job draws from a generator seeded by the tick alone, so the words all jobs
-    // start with are made once. A job that draws more makes the rest itself.
+    // start with are made once, enough for the largest area a job scans (a block grown by
+    // 2 cells on each side at most). A job that draws more makes the rest itself.
+    constexpr std::uint64_t LARGEST_AREA = (BLOCK + 4) * (BLOCK + 4);
     std::uint64_t largest_area = 0;
     for (const UpdateElement& element : elements) {
         const DirtyRect area = element.rect.grown();
-        largest_area =
-            std::max(largest_area, (area.max_x + 1 - area.min_x) * (area.max_y + 1 - area.min_y));
+        if (area.min_x <= area.max_x && area.min_y <= area.max_y) {
+            const std::uint64_t cells =
+                (area.max_x + 1 - area.min_x) * (area.max_y + 1 - area.min_y);
+            largest_area = std::min(std::max(largest_area, cells), LARGEST_AREA);
+        }
     }
-    const ChaCha12Prefix draws(std::uint64_t{tick} * 10,
-                               elements.empty() ? 0 : WORDS_PER_CELL * largest_area);
+    const ChaCha12Prefix draws(std::uint64_t{tick} * 10, WORDS_PER_CELL * largest_area);
     std::vector<std::optional<DirtyGrid>> results(elements.size());
     std::size_t done = 0;
     for (const std::vector<const UpdateElement*>& bucket : buckets) {
