@@ -6,6 +6,7 @@
 #include "engine/material_tile_rules.hpp"
 #include "engine/unsafe_tile_chunk.hpp"
 
+#include <bit>
 #include <utility>
 
 namespace quarnelis::engine {
@@ -37,7 +38,22 @@ TickTimeMaterialHooks::TickTimeMaterialHooks(
     : fullness_(std::move(fullness)),
       fullness_lookup_(fullness_),
       fullness_scale_(fullness_scale),
-      tile_lookup_(tiles) {}
+      tile_lookup_(tiles) {
+    const std::uint64_t scale = fullness_scale;
+    if (scale == 0 || (scale & (scale - 1)) != 0 || scale > 32) {
+        return;
+    }
+    fullness_shift_ = 5 - std::countr_zero(scale);
+    // Every chunk-local cell's fullness cell lies in a view of size s when its coordinates
+    // stay below s and s x s cells are there.
+    const std::uint64_t last = (4 * (MATERIAL_CHUNK_SIZE - 1)) >> fullness_shift_;
+    fullness_views_hold_chunks_ = true;
+    for (auto [position, view] : fullness_) {
+        if (last >= view.size || view.cells.size() / view.size < view.size) {
+            fullness_views_hold_chunks_ = false;
+        }
+    }
+}
 
 bool TickTimeMaterialHooks::break_tile(const ChunkMap<UnsafeTileChunk>& tiles, DirtyGrid& grid,
                                        const UnsafeMaterialChunk& chunk, ChaCha12Rng& rng,

@@ -2,6 +2,7 @@
 
 #include "engine/chunk_lookup.hpp"
 #include "engine/chunk_map.hpp"
+#include "engine/chunk_material_position.hpp"
 #include "engine/material_tile_rules.hpp"
 #include "engine/material_chunks/tick_material_hooks.hpp"
 #include "engine/unsafe_tile_chunk.hpp"
@@ -46,6 +47,15 @@ public:
                  std::int64_t world_y) const override;
     std::uint8_t tile_kind_at(const ChunkMap<UnsafeTileChunk>& tiles, std::int64_t world_x,
                               std::int64_t world_y) const override;
+    // on_material_changed for the two cells of a swap inside one chunk, a then b, which
+    // the update reports this way to these hooks (on_material_placed does nothing). In a
+    // shared fullness cell the two changes, which carry the same two materials in
+    // opposite directions, cancel.
+    void on_materials_swapped(const ChunkMap<UnsafeTileChunk>& tiles, std::int32_t chunk_x,
+                              std::int32_t chunk_y, ChunkMaterialPosition a,
+                              ChunkMaterialPosition b, WorldMaterialPosition world_a,
+                              WorldMaterialPosition world_b, MaterialChange change_a,
+                              MaterialChange change_b) const;
     // Turns a non-empty tile into Empty and fills its empty open cells with random dirt
     // through the view; true when it broke the tile.
     bool break_tile(const ChunkMap<UnsafeTileChunk>& tiles, DirtyGrid& grid,
@@ -69,9 +79,38 @@ private:
         return rule(tiles);
     }
 
+    // The fullness coordinate of a chunk-local material coordinate.
+    std::uint64_t fullness_position(std::uint64_t c) const {
+        return fullness_shift_ >= 0 ? (4 * c) >> fullness_shift_
+                                    : renderer_vulkan::to_fullness_position(c, fullness_scale_);
+    }
+    // Whether a change may leave out its fullness write: it changes nothing there, and the
+    // write could not have stopped the program either (a chunk-local cell, and fullness
+    // views that hold the cell of every such cell).
+    bool may_skip_fullness(std::uint64_t cell_x, std::uint64_t cell_y,
+                           MaterialChange change) const {
+        return fullness_views_hold_chunks_ && cell_x < MATERIAL_CHUNK_SIZE &&
+               cell_y < MATERIAL_CHUNK_SIZE && !renderer_vulkan::changes_fullness(change);
+    }
+    // update_fullness, with the view found through the table.
+    void update_fullness(std::int32_t chunk_x, std::int32_t chunk_y, std::uint64_t cell_x,
+                         std::uint64_t cell_y, MaterialChange change) const {
+        if (may_skip_fullness(cell_x, cell_y, change)) {
+            return;
+        }
+        if (const renderer_vulkan::UnsafeFullnessChunk* view =
+                fullness_lookup_.lookup({chunk_x, chunk_y})) {
+            view->on_material_change(fullness_position(cell_x), fullness_position(cell_y), change);
+        }
+    }
+
     ChunkMap<renderer_vulkan::UnsafeFullnessChunk> fullness_;
     ChunkLookup<renderer_vulkan::UnsafeFullnessChunk> fullness_lookup_;
     std::uint64_t fullness_scale_;
+    // The shift that to_fullness_position does for a valid scale; -1 for a scale it stops
+    // the program for.
+    int fullness_shift_ = -1;
+    bool fullness_views_hold_chunks_ = false;
     ChunkLookup<UnsafeTileChunk> tile_lookup_;
 };
 
@@ -92,13 +131,31 @@ inline void TickTimeMaterialHooks::on_material_changed(const ChunkMap<UnsafeTile
     with_tiles(tiles, [&](const auto& views) {
         material_tile_rules::wear_mask(views, world_x, world_y, change);
     });
-    // update_fullness, with the view found through the table.
-    if (const renderer_vulkan::UnsafeFullnessChunk* view =
-            fullness_lookup_.lookup({chunk_x, chunk_y})) {
-        view->on_material_change(renderer_vulkan::to_fullness_position(cell_x, fullness_scale_),
-                                 renderer_vulkan::to_fullness_position(cell_y, fullness_scale_),
-                                 change);
+    update_fullness(chunk_x, chunk_y, cell_x, cell_y, change);
+}
+
+inline void TickTimeMaterialHooks::on_materials_swapped(
+    const ChunkMap<UnsafeTileChunk>& tiles, std::int32_t chunk_x, std::int32_t chunk_y,
+    ChunkMaterialPosition a, ChunkMaterialPosition b, WorldMaterialPosition world_a,
+    WorldMaterialPosition world_b, MaterialChange change_a, MaterialChange change_b) const {
+    // Unlocked as in on_material_changed. The tiles and the fullness cells are written in
+    // another order than two calls of it would, which changes nothing: the mask wear
+    // writes only tiles and the fullness update only fullness cells.
+    with_tiles(tiles, [&](const auto& views) {
+        material_tile_rules::wear_mask(views, world_a.x, world_a.y, change_a);
+        material_tile_rules::wear_mask(views, world_b.x, world_b.y, change_b);
+    });
+    // The fullness update reads the tags alone, so mirrored tags add up to nothing.
+    const bool mirrored = change_a.old_material.tag() == change_b.new_material.tag() &&
+                          change_a.new_material.tag() == change_b.old_material.tag();
+    const bool shared = fullness_position(a.x) == fullness_position(b.x) &&
+                        fullness_position(a.y) == fullness_position(b.y);
+    if (mirrored && shared && fullness_views_hold_chunks_ && a.x < MATERIAL_CHUNK_SIZE &&
+        a.y < MATERIAL_CHUNK_SIZE && b.x < MATERIAL_CHUNK_SIZE && b.y < MATERIAL_CHUNK_SIZE) {
+        return;
     }
+    update_fullness(chunk_x, chunk_y, a.x, a.y, change_a);
+    update_fullness(chunk_x, chunk_y, b.x, b.y, change_b);
 }
 
 inline bool TickTimeMaterialHooks::is_open(const ChunkMap<UnsafeTileChunk>& tiles,

@@ -45,19 +45,25 @@ inline std::uint64_t to_fullness_position(std::uint64_t c, std::uint64_t scale) 
     return (4 * c) / (32 / scale);
 }
 
+// The material tags that fill space and those that give light, one bit per tag; tag 15 (no
+// material) is in neither set, so an absent side counts 0.
+namespace fullness_tags {
+constexpr std::uint32_t bit(engine::MaterialTag tag) { return 1u << static_cast<unsigned>(tag); }
+using engine::MaterialTag;
+inline constexpr std::uint32_t FILLING =
+    bit(MaterialTag::Sand1) | bit(MaterialTag::Sand2) | bit(MaterialTag::Sand3) |
+    bit(MaterialTag::Dirt1) | bit(MaterialTag::Dirt2) | bit(MaterialTag::Dirt3) |
+    bit(MaterialTag::Water) | bit(MaterialTag::Stone) | bit(MaterialTag::Acid) |
+    bit(MaterialTag::MaskKeep) | bit(MaterialTag::FlammableMaskKeep);
+inline constexpr std::uint32_t BURNING = bit(MaterialTag::Fire) | bit(MaterialTag::FireSpark);
+}  // namespace fullness_tags
+
 // Applies one reported change [old, new] to the cell that summarises the changed material
 // cell. Only the tags are read. Count and light wrap (64 and 32 bits) rather than trap, so
 // that a change reported without its counterpart cannot stop the program.
 inline void apply_material_change(FullnessCell& cell, engine::MaterialChange change) {
-    using engine::MaterialTag;
-    // One bit per tag; tag 15 (no material) is in neither set, so an absent side counts 0.
-    constexpr auto bit = [](MaterialTag tag) { return 1u << static_cast<unsigned>(tag); };
-    constexpr std::uint32_t FILLING =
-        bit(MaterialTag::Sand1) | bit(MaterialTag::Sand2) | bit(MaterialTag::Sand3) |
-        bit(MaterialTag::Dirt1) | bit(MaterialTag::Dirt2) | bit(MaterialTag::Dirt3) |
-        bit(MaterialTag::Water) | bit(MaterialTag::Stone) | bit(MaterialTag::Acid) |
-        bit(MaterialTag::MaskKeep) | bit(MaterialTag::FlammableMaskKeep);
-    constexpr std::uint32_t BURNING = bit(MaterialTag::Fire) | bit(MaterialTag::FireSpark);
+    using fullness_tags::BURNING;
+    using fullness_tags::FILLING;
     constexpr std::uint32_t FIRE_RED = 255;
     constexpr std::uint32_t FIRE_GREEN = 119;
 
@@ -76,6 +82,15 @@ inline void apply_material_change(FullnessCell& cell, engine::MaterialChange cha
                                               FIRE_RED * burning_delta);
     cell.light[1] = static_cast<std::int32_t>(static_cast<std::uint32_t>(cell.light[1]) +
                                               FIRE_GREEN * burning_delta);
+}
+
+// Whether apply_material_change would change a cell at all: only when the two sides differ
+// in filling space or in burning.
+constexpr bool changes_fullness(engine::MaterialChange change) {
+    constexpr std::uint32_t COUNTED = fullness_tags::FILLING | fullness_tags::BURNING << 16;
+    const unsigned old_tag = change.old_material.tag() & 15u;
+    const unsigned new_tag = change.new_material.tag() & 15u;
+    return ((COUNTED >> old_tag) & 0x10001u) != ((COUNTED >> new_tag) & 0x10001u);
 }
 
 // The fullness grid of one chunk, under the same ChunkPosition as the tile and material

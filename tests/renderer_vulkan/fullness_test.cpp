@@ -122,6 +122,21 @@ TEST(FullnessTest, ChangesAdjustCountAndLight) {
     EXPECT_EQ(touched, 1u);
 }
 
+TEST(FullnessTest, ChangesFullnessExactlyWhenTheCellWouldChange) {
+    // Every pair of tags, none (15) included.
+    for (unsigned old_tag = 0; old_tag <= 15; ++old_tag) {
+        for (unsigned new_tag = 0; new_tag <= 15; ++new_tag) {
+            const MaterialChange change =
+                MaterialChange::of(Material{static_cast<MaterialTag>(old_tag)},
+                                   Material{static_cast<MaterialTag>(new_tag)});
+            FullnessCell cell;
+            apply_material_change(cell, change);
+            EXPECT_EQ(changes_fullness(change), !(cell == FullnessCell{}))
+                << old_tag << " -> " << new_tag;
+        }
+    }
+}
+
 TEST(FullnessTest, LightWrapsAt32Bits) {
     FullnessChunk chunk(128, 0, 0);
     chunk.cells[0].light = {std::numeric_limits<std::int32_t>::max(), 0, 0};

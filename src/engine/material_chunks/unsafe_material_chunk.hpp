@@ -99,16 +99,28 @@ struct UnsafeMaterialChunk {
         // Read back: with a and b the same cell, both reports show the final word.
         const OptionalMaterial new_a = cell_a.material();
         const OptionalMaterial new_b = cell_b.material();
-        hooks.on_material_placed(tiles, position.x, position.y, a.x, a.y, new_a);
-        hooks.on_material_placed(tiles, position.x, position.y, b.x, b.y, new_b);
         const WorldMaterialPosition world_a = world(a.x, a.y);
         const WorldMaterialPosition world_b = world(b.x, b.y);
-        hooks.on_material_changed(tiles, position.x, position.y, a.x, a.y, world_a.x, world_a.y,
-                                  MaterialChange::of(old_a.material(), new_a));
-        hooks.on_material_changed(tiles, position.x, position.y, b.x, b.y, world_b.x, world_b.y,
-                                  MaterialChange::of(old_b.material(), new_b));
-        mark_updated(grid, a.x, a.y);
-        mark_updated(grid, b.x, b.y);
+        const MaterialChange change_a = MaterialChange::of(old_a.material(), new_a);
+        const MaterialChange change_b = MaterialChange::of(old_b.material(), new_b);
+        // Hooks that take a swap as one report (the engine's own) get it so.
+        if constexpr (requires {
+                          hooks.on_materials_swapped(tiles, position.x, position.y, a, b, world_a,
+                                                     world_b, change_a, change_b);
+                      }) {
+            hooks.on_materials_swapped(tiles, position.x, position.y, a, b, world_a, world_b,
+                                       change_a, change_b);
+        } else {
+            hooks.on_material_placed(tiles, position.x, position.y, a.x, a.y, new_a);
+            hooks.on_material_placed(tiles, position.x, position.y, b.x, b.y, new_b);
+            hooks.on_material_changed(tiles, position.x, position.y, a.x, a.y, world_a.x, world_a.y,
+                                      change_a);
+            hooks.on_material_changed(tiles, position.x, position.y, b.x, b.y, world_b.x, world_b.y,
+                                      change_b);
+        }
+        // mark_updated of both cells, whose places and world cells are known by now.
+        mark_if_full(grid, cell_a, world_a);
+        mark_if_full(grid, cell_b, world_b);
         return true;
     }
 
@@ -175,6 +187,14 @@ private:
         hooks.on_material_placed(tiles, position.x, position.y, x, y, change.new_material);
         const WorldMaterialPosition w = world(x, y);
         hooks.on_material_changed(tiles, position.x, position.y, x, y, w.x, w.y, change);
+    }
+    // mark_updated of a cell whose world cell w is known.
+    static void mark_if_full(DirtyGrid& grid, MaterialCell& cell, WorldMaterialPosition w) {
+        if (cell.is_empty()) {
+            return;
+        }
+        cell.state = static_cast<std::uint8_t>(UpdateState::AlreadyUpdated);
+        grid.mark(w.x, w.y);
     }
     // A word moved by a swap: a material is handled for this tick, an empty cell becomes
     // the plain empty word.
