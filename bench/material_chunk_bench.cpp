@@ -1,6 +1,8 @@
 #include "engine/material_chunks/material_chunk.hpp"
 #include "engine/material_chunks/unsafe_material_chunk.hpp"
 
+#include "no_hooks.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -9,29 +11,7 @@
 namespace quarnelis::engine {
 namespace {
 
-// Tick-time hooks that do nothing, to measure what the cell operations cost around them.
-struct NoHooks : TickMaterialHooks {
-    void on_material_placed(const ChunkMap<UnsafeTileChunk>&, std::int32_t, std::int32_t,
-                            std::uint64_t, std::uint64_t, OptionalMaterial) const override {}
-    void on_material_changed(const ChunkMap<UnsafeTileChunk>&, std::int32_t, std::int32_t,
-                             std::uint64_t, std::uint64_t, std::int64_t, std::int64_t,
-                             MaterialChange) const override {}
-    bool is_open(const ChunkMap<UnsafeTileChunk>&, std::int64_t, std::int64_t) const override {
-        return true;
-    }
-    std::uint8_t tile_kind_at(const ChunkMap<UnsafeTileChunk>&, std::int64_t,
-                              std::int64_t) const override {
-        return 0;
-    }
-    bool break_tile(const ChunkMap<UnsafeTileChunk>&, DirtyGrid&, const UnsafeMaterialChunk&,
-                    ChaCha12Rng&, std::int64_t, std::int64_t) const override {
-        return false;
-    }
-    bool mask_tile(const ChunkMap<UnsafeTileChunk>&, DirtyGrid&, const UnsafeMaterialChunk&,
-                   ChaCha12Rng&, std::int64_t, std::int64_t) const override {
-        return false;
-    }
-};
+using bench::NoHooks;
 
 // About half the cells full, scattered, as in falling material.
 MaterialChunk half_full_chunk() {

@@ -9,6 +9,8 @@
 #include "engine/unsafe_tile_chunk.hpp"
 #include "renderer_vulkan/fullness.hpp"
 
+#include "no_hooks.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -16,32 +18,8 @@
 namespace quarnelis::engine {
 namespace {
 
+using bench::NoHooks;
 using renderer_vulkan::UnsafeFullnessChunk;
-
-// Hooks that do nothing and find every cell open: the cost of the rules, the context and
-// the scan alone.
-struct NoHooks : TickMaterialHooks {
-    void on_material_placed(const ChunkMap<UnsafeTileChunk>&, std::int32_t, std::int32_t,
-                            std::uint64_t, std::uint64_t, OptionalMaterial) const override {}
-    void on_material_changed(const ChunkMap<UnsafeTileChunk>&, std::int32_t, std::int32_t,
-                             std::uint64_t, std::uint64_t, std::int64_t, std::int64_t,
-                             MaterialChange) const override {}
-    bool is_open(const ChunkMap<UnsafeTileChunk>&, std::int64_t, std::int64_t) const override {
-        return true;
-    }
-    std::uint8_t tile_kind_at(const ChunkMap<UnsafeTileChunk>&, std::int64_t,
-                              std::int64_t) const override {
-        return 0;
-    }
-    bool break_tile(const ChunkMap<UnsafeTileChunk>&, DirtyGrid&, const UnsafeMaterialChunk&,
-                    ChaCha12Rng&, std::int64_t, std::int64_t) const override {
-        return false;
-    }
-    bool mask_tile(const ChunkMap<UnsafeTileChunk>&, DirtyGrid&, const UnsafeMaterialChunk&,
-                   ChaCha12Rng&, std::int64_t, std::int64_t) const override {
-        return false;
-    }
-};
 
 // Roughly what the engine's tick-time hooks do per call: the open test reads the tile over
 // the cell through the tile views, every change goes into the fullness grid.
