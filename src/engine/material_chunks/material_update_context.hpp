@@ -53,6 +53,9 @@ public:
                                const MaterialViews& materials, const Hooks& hooks, DirtyGrid& grid,
                                ChaCha12Rng rng)
         : view_(view),
+          own_origin_is_key_(material_chunk_key(view.origin.x, view.origin.y) == view.position &&
+                             (view.origin.x & (MATERIAL_CHUNK_SIZE - 1)) == 0 &&
+                             (view.origin.y & (MATERIAL_CHUNK_SIZE - 1)) == 0),
           tiles_(tiles),
           materials_(materials),
           hooks_(hooks),
@@ -209,6 +212,16 @@ private:
     // inline; the others go through the views map out of line. Only a pointer comes back
     // from there, so that the result stays in registers on both paths.
     Located locate(WorldMaterialPosition cell) const {
+        // For a chunk whose origin is its key's first cell, the key test is the same as the
+        // two offsets lying inside the chunk, which are needed anyway.
+        const auto own_x =
+            static_cast<std::uint64_t>(cell.x) - static_cast<std::uint64_t>(view_.origin.x);
+        const auto own_y =
+            static_cast<std::uint64_t>(cell.y) - static_cast<std::uint64_t>(view_.origin.y);
+        if (own_x < MATERIAL_CHUNK_SIZE && own_y < MATERIAL_CHUNK_SIZE && own_origin_is_key_)
+            [[likely]] {
+            return {&view_, own_x, own_y};
+        }
         const ChunkPosition key = material_chunk_key(cell.x, cell.y);
         const UnsafeMaterialChunk* chunk = key == view_.position ? &view_ : chunk_elsewhere(key);
         return chunk == nullptr ? Located{} : in_chunk(*chunk, cell);
@@ -242,6 +255,7 @@ private:
     }
 
     UnsafeMaterialChunk view_;
+    bool own_origin_is_key_;
     const ChunkMap<UnsafeTileChunk>& tiles_;
     const MaterialViews& materials_;
     // Every write reports through them.

@@ -20,6 +20,9 @@ namespace {
 
 constexpr std::uint64_t BLOCK = DirtyGrid::BLOCK;
 
+// Cells in a 64-byte cache line.
+constexpr std::uint64_t CELLS_PER_LINE = 64 / sizeof(MaterialCell);
+
 // About the most words a job draws per cell of its area: a powder grain takes two.
 constexpr std::uint64_t WORDS_PER_CELL = 2;
 
@@ -193,6 +196,16 @@ void scan_chunk_region(BasicMaterialUpdateContext<Hooks>& context, std::uint32_t
     bool left_to_right = direction;
     for (std::uint64_t y = area.max_y + 1; y-- > area.min_y;) {
         const MaterialCell* const row = cells + y * MATERIAL_CHUNK_SIZE;
+        // The rules read the rows above their cell, which the scan has not touched yet and
+        // which lie a whole chunk row apart in memory: over many chunks the reads of the
+        // next row but one miss the caches unless it is fetched while this row runs.
+        if (y >= 2) {
+            const MaterialCell* const ahead = row - 2 * MATERIAL_CHUNK_SIZE;
+            for (std::uint64_t x = area.min_x; x <= area.max_x; x += CELLS_PER_LINE) {
+                __builtin_prefetch(ahead + x);
+            }
+            __builtin_prefetch(ahead + area.max_x);
+        }
         // A rule may rewrite any cell of the row, so each cell is read when it is reached.
         // Empty cells carry state 2, handled ones 1: one byte decides.
         if (left_to_right) {
