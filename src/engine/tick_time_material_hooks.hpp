@@ -50,12 +50,12 @@ public:
     // on_material_changed for the two cells of a swap inside one chunk, a then b, which
     // the update reports this way to these hooks (on_material_placed does nothing). In a
     // shared fullness cell the two changes, which carry the same two materials in
-    // opposite directions, cancel.
-    void on_materials_swapped(const ChunkMap<UnsafeTileChunk>& tiles, std::int32_t chunk_x,
-                              std::int32_t chunk_y, ChunkMaterialPosition a,
-                              ChunkMaterialPosition b, WorldMaterialPosition world_a,
-                              WorldMaterialPosition world_b, MaterialChange change_a,
-                              MaterialChange change_b) const;
+    // opposite directions, cancel. Forced inline, like update_fullness: every move of the
+    // update ends here, and the compiler alone leaves both out of line.
+    [[gnu::always_inline]] void on_materials_swapped(
+        const ChunkMap<UnsafeTileChunk>& tiles, std::int32_t chunk_x, std::int32_t chunk_y,
+        ChunkMaterialPosition a, ChunkMaterialPosition b, WorldMaterialPosition world_a,
+        WorldMaterialPosition world_b, MaterialChange change_a, MaterialChange change_b) const;
     // Turns a non-empty tile into Empty and fills its empty open cells with random dirt
     // through the view; true when it broke the tile.
     bool break_tile(const ChunkMap<UnsafeTileChunk>& tiles, DirtyGrid& grid,
@@ -93,8 +93,9 @@ private:
                cell_y < MATERIAL_CHUNK_SIZE && !renderer_vulkan::changes_fullness(change);
     }
     // update_fullness, with the view found through the table.
-    void update_fullness(std::int32_t chunk_x, std::int32_t chunk_y, std::uint64_t cell_x,
-                         std::uint64_t cell_y, MaterialChange change) const {
+    [[gnu::always_inline]] void update_fullness(std::int32_t chunk_x, std::int32_t chunk_y,
+                                                std::uint64_t cell_x, std::uint64_t cell_y,
+                                                MaterialChange change) const {
         if (may_skip_fullness(cell_x, cell_y, change)) {
             return;
         }
