@@ -67,13 +67,9 @@ template <typename Tiles>
     return false;
 }
 
-// Whether material may stand in a world cell as far as the tile over it allows. Masked,
-// empty and torch tiles are open all over. Of a solid tile only the top row and the two
-// side columns are open, each only towards an empty neighbour tile; its bottom row never
-// is, so material resting on a tile stays on top of it.
+// is_open (below) with the tile over the cell already found (null without a tile chunk).
 template <typename Tiles>
-bool is_open(Tiles& tiles, std::int64_t world_x, std::int64_t world_y) {
-    const Tile* tile = tile_at(tiles, world_x >> 3, world_y >> 3);
+bool is_open_under(const Tile* tile, Tiles& tiles, std::int64_t world_x, std::int64_t world_y) {
     if (tile == nullptr) {
         return false;
     }
@@ -82,6 +78,15 @@ bool is_open(Tiles& tiles, std::int64_t world_x, std::int64_t world_y) {
         return true;
     }
     return is_open_in_solid(tiles, world_x, world_y);
+}
+
+// Whether material may stand in a world cell as far as the tile over it allows. Masked,
+// empty and torch tiles are open all over. Of a solid tile only the top row and the two
+// side columns are open, each only towards an empty neighbour tile; its bottom row never
+// is, so material resting on a tile stays on top of it.
+template <typename Tiles>
+bool is_open(Tiles& tiles, std::int64_t world_x, std::int64_t world_y) {
+    return is_open_under(tile_at(tiles, world_x >> 3, world_y >> 3), tiles, world_x, world_y);
 }
 
 // wear_mask once the change is known to take a mask cell. Out of line: few changes get

@@ -55,6 +55,20 @@ TickTimeMaterialHooks::TickTimeMaterialHooks(
     }
 }
 
+const UnsafeTileChunk* TickTimeMaterialHooks::tile_view_over(
+    const ChunkMap<UnsafeTileChunk>& tiles, ChunkPosition position,
+    WorldMaterialPosition material_origin) const {
+    if (&tiles != &tile_lookup_.map()) {
+        return nullptr;
+    }
+    // With this origin, a cell at chunk-local (x, y) lies under tile (x / 8, y / 8) of the
+    // view, which is the tile tile_at finds for it.
+    const UnsafeTileChunk* view = tile_lookup_.lookup(position);
+    const WorldTilePosition first{material_origin.x / CELLS_PER_TILE,
+                                  material_origin.y / CELLS_PER_TILE};
+    return view != nullptr && view->origin == first ? view : nullptr;
+}
+
 bool TickTimeMaterialHooks::break_tile(const ChunkMap<UnsafeTileChunk>& tiles, DirtyGrid& grid,
                                        const UnsafeMaterialChunk& chunk, ChaCha12Rng& rng,
                                        std::int64_t tile_x, std::int64_t tile_y) const {

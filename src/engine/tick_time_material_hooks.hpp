@@ -6,6 +6,8 @@
 #include "engine/material_tile_rules.hpp"
 #include "engine/material_chunks/tick_material_hooks.hpp"
 #include "engine/unsafe_tile_chunk.hpp"
+#include "engine/world_material_position.hpp"
+#include "engine/world_tile_position.hpp"
 #include "renderer_vulkan/fullness.hpp"
 
 #include <cstdint>
@@ -47,6 +49,21 @@ public:
                  std::int64_t world_y) const override;
     std::uint8_t tile_kind_at(const ChunkMap<UnsafeTileChunk>& tiles, std::int64_t world_x,
                               std::int64_t world_y) const override;
+    // The tile view that lies exactly over the cells of a material chunk, found once per
+    // update job: the view under the chunk's key whose first tile is the one over the
+    // chunk's first cell (material_origin, whose coordinates are multiples of the chunk
+    // size). Null when there is none, or when tiles are not the hooks' own views.
+    const UnsafeTileChunk* tile_view_over(const ChunkMap<UnsafeTileChunk>& tiles,
+                                          ChunkPosition position,
+                                          WorldMaterialPosition material_origin) const;
+    // is_open for cell (cell_x, cell_y) of the material chunk under view, world cell
+    // (world_x, world_y); view comes from tile_view_over, so the tiles are the hooks' own.
+    bool is_open_over(const UnsafeTileChunk& view, std::uint64_t cell_x, std::uint64_t cell_y,
+                      std::int64_t world_x, std::int64_t world_y) const {
+        constexpr auto ROW = static_cast<std::uint64_t>(TILE_CHUNK_SIZE);
+        const Tile& tile = view.tiles.at((cell_x >> 3) + ROW * (cell_y >> 3));
+        return material_tile_rules::is_open_under(&tile, tile_lookup_, world_x, world_y);
+    }
     // on_material_changed for the two cells of a swap inside one chunk, a then b, which
     // the update reports this way to these hooks (on_material_placed does nothing). In a
     // shared fullness cell the two changes, which carry the same two materials in

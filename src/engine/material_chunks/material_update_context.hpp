@@ -60,7 +60,14 @@ public:
           materials_(materials),
           hooks_(hooks),
           grid_(grid),
-          rng_(std::move(rng)) {}
+          rng_(std::move(rng)) {
+        if constexpr (requires { hooks.tile_view_over(tiles, view.position, view.origin); }) {
+            // The view lines up with the chunk only from an origin on the chunk grid.
+            if (own_origin_is_key_) {
+                own_tiles_ = hooks.tile_view_over(tiles, view.position, view.origin);
+            }
+        }
+    }
     // With the views' own hooks, called through their interface.
     BasicMaterialUpdateContext(const UnsafeMaterialChunk& view,
                                const ChunkMap<UnsafeTileChunk>& tiles,
@@ -157,6 +164,11 @@ public:
         const Located at = locate(cell);
         if (at.chunk == nullptr || !at.chunk->cell_at(at.x, at.y).is_empty()) {
             return true;
+        }
+        if constexpr (requires { hooks_.is_open_over(*own_tiles_, 0, 0, 0, 0); }) {
+            if (at.chunk == &view_ && own_tiles_ != nullptr) {
+                return !hooks_.is_open_over(*own_tiles_, at.x, at.y, cell.x, cell.y);
+            }
         }
         return !hooks_.is_open(tiles_, cell.x, cell.y);
     }
@@ -256,6 +268,9 @@ private:
 
     UnsafeMaterialChunk view_;
     bool own_origin_is_key_;
+    // The tile view over the job's chunk, for hooks that offer it: the tile over an own
+    // cell is found without a lookup. Null otherwise.
+    const UnsafeTileChunk* own_tiles_ = nullptr;
     const ChunkMap<UnsafeTileChunk>& tiles_;
     const MaterialViews& materials_;
     // Every write reports through them.
