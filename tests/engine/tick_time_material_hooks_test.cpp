@@ -94,6 +94,29 @@ TEST_F(TickTimeMaterialHooksTest, TileQuestionsUseTheViews) {
     EXPECT_EQ(hooks->tile_kind_at(*tile_views, 3, -8), MISSING_TILE_KIND);
 }
 
+TEST_F(TickTimeMaterialHooksTest, TheTileViewOverAChunkAnswersLikeTheLookup) {
+    EXPECT_EQ(hooks->tile_view_over(*tile_views, {1, 0}, {1024, 0}), nullptr);  // no tiles
+    const ChunkMap<UnsafeTileChunk> other_views = ChunkMap<UnsafeTileChunk>::make_unsafe(tiles);
+    EXPECT_EQ(hooks->tile_view_over(other_views, {0, 0}, {0, 0}), nullptr);
+    EXPECT_EQ(hooks->tile_view_over(*tile_views, {0, 0}, {1024, 0}), nullptr);
+    const UnsafeTileChunk* over = hooks->tile_view_over(*tile_views, {0, 0}, {0, 0});
+    ASSERT_EQ(over, tile_views->lookup({0, 0}));
+
+    tile(0, 1).tile_type.kind = TileKind::Wood;
+    tile(2, 1).tile_type.kind = TileKind::Stone;
+    tile(2, 1).masked = Masked::amount(3);
+    tile(127, 127).tile_type.kind = TileKind::Torch;
+    // Open and closed cells of a solid tile, a masked solid tile, an edge of the chunk.
+    const std::array<std::array<std::uint64_t, 2>, 7> cells{
+        {{3, 8}, {3, 15}, {0, 12}, {7, 12}, {17, 9}, {1023, 1023}, {0, 0}}};
+    for (const auto [x, y] : cells) {
+        const auto wx = static_cast<std::int64_t>(x);
+        const auto wy = static_cast<std::int64_t>(y);
+        EXPECT_EQ(hooks->is_open_over(*over, x, y, wx, wy), hooks->is_open(*tile_views, wx, wy))
+            << x << ", " << y;
+    }
+}
+
 TEST_F(TickTimeMaterialHooksTest, BreakingATile) {
     EXPECT_FALSE(hooks->break_tile(*tile_views, grid, view, rng, 2, 3));   // Empty
     EXPECT_FALSE(hooks->break_tile(*tile_views, grid, view, rng, 2, -3));  // no chunk
