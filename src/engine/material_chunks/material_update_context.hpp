@@ -159,8 +159,9 @@ public:
     WorldMaterialPosition origin() const { return view_.origin; }
 
     // 8: whether material cannot go into the cell: it is without chunk, holds a material,
-    // or the hooks do not find it open (the tile over it is solid there).
-    bool is_blocked(WorldMaterialPosition cell) const {
+    // or the hooks do not find it open (the tile over it is solid there). Forced inline:
+    // the rules ask it for nearly every move, and the compiler alone keeps it out of line.
+    [[gnu::always_inline]] bool is_blocked(WorldMaterialPosition cell) const {
         const Located at = locate(cell);
         if (at.chunk == nullptr || !at.chunk->cell_at(at.x, at.y).is_empty()) {
             return true;
