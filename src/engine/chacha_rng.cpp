@@ -1,5 +1,6 @@
 #include "engine/chacha_rng.hpp"
 
+#include <algorithm>
 #include <bit>
 
 namespace quarnelis::engine {
@@ -11,72 +12,6 @@ constexpr std::uint32_t SIGMA[4] = {0x61707865u, 0x3320646eu, 0x79622d32u, 0x6b2
 
 constexpr std::uint64_t PCG_MULTIPLIER = 6364136223846793005ull;
 constexpr std::uint64_t PCG_INCREMENT = 11634580027462260723ull;
-
-inline void quarter_round(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c,
-                          std::uint32_t& d) {
-    a += b;
-    d = std::rotl(d ^ a, 16);
-    c += d;
-    b = std::rotl(b ^ c, 12);
-    a += b;
-    d = std::rotl(d ^ a, 8);
-    c += d;
-    b = std::rotl(b ^ c, 7);
-}
-
-// Kept in locals rather than an array so the compiler holds the whole state in
-// registers across the rounds; this is the generator's hot path.
-inline void block_into(const std::uint32_t* key, std::uint64_t counter, std::uint64_t stream,
-                       int rounds, std::uint32_t* out) {
-    const std::uint32_t in[16] = {
-        SIGMA[0], SIGMA[1], SIGMA[2], SIGMA[3],
-        key[0],   key[1],   key[2],   key[3],
-        key[4],   key[5],   key[6],   key[7],
-        static_cast<std::uint32_t>(counter),
-        static_cast<std::uint32_t>(counter >> 32),
-        static_cast<std::uint32_t>(stream),
-        static_cast<std::uint32_t>(stream >> 32),
-    };
-    std::uint32_t x0 = in[0], x1 = in[1], x2 = in[2], x3 = in[3];
-    std::uint32_t x4 = in[4], x5 = in[5], x6 = in[6], x7 = in[7];
-    std::uint32_t x8 = in[8], x9 = in[9], x10 = in[10], x11 = in[11];
-    std::uint32_t x12 = in[12], x13 = in[13], x14 = in[14], x15 = in[15];
-    // Each pass is one column round and one diagonal round; an odd count ends on a
-    // column round alone.
-    int remaining = rounds;
-    for (; remaining >= 2; remaining -= 2) {
-        quarter_round(x0, x4, x8, x12);
-        quarter_round(x1, x5, x9, x13);
-        quarter_round(x2, x6, x10, x14);
-        quarter_round(x3, x7, x11, x15);
-        quarter_round(x0, x5, x10, x15);
-        quarter_round(x1, x6, x11, x12);
-        quarter_round(x2, x7, x8, x13);
-        quarter_round(x3, x4, x9, x14);
-    }
-    if (remaining == 1) {
-        quarter_round(x0, x4, x8, x12);
-        quarter_round(x1, x5, x9, x13);
-        quarter_round(x2, x6, x10, x14);
-        quarter_round(x3, x7, x11, x15);
-    }
-    out[0] = x0 + in[0];
-    out[1] = x1 + in[1];
-    out[2] = x2 + in[2];
-    out[3] = x3 + in[3];
-    out[4] = x4 + in[4];
-    out[5] = x5 + in[5];
-    out[6] = x6 + in[6];
-    out[7] = x7 + in[7];
-    out[8] = x8 + in[8];
-    out[9] = x9 + in[9];
-    out[10] = x10 + in[10];
-    out[11] = x11 + in[11];
-    out[12] = x12 + in[12];
-    out[13] = x13 + in[13];
-    out[14] = x14 + in[14];
-    out[15] = x15 + in[15];
-}
 
 // Four blocks at once, counters counter .. counter + 3, each lane of the vectors one block;
 // out receives the four blocks one after the other. SSE2 (every x86-64) runs the lanes in
@@ -117,6 +52,8 @@ void four_blocks_into(const std::uint32_t* key, std::uint64_t counter, std::uint
     for (int i = 0; i < 16; ++i) {
         x[i] = in[i];
     }
+    // Each pass is one column round and one diagonal round; an odd count ends on a
+    // column round alone.
     int remaining = rounds;
     for (; remaining >= 2; remaining -= 2) {
         quarter_round_lanes(x[0], x[4], x[8], x[12]);
@@ -216,8 +153,11 @@ ChaCha12Prefix::ChaCha12Prefix(std::uint64_t seed, std::size_t words)
 std::array<std::uint32_t, 16> chacha_block(const std::array<std::uint32_t, 8>& key,
                                            std::uint64_t counter, std::uint64_t stream,
                                            int rounds) {
+    // The first of four blocks: the test vectors then check the code the generator runs.
+    std::array<std::uint32_t, 4 * 16> blocks;
+    four_blocks_into(key.data(), counter, stream, rounds, blocks.data());
     std::array<std::uint32_t, 16> out;
-    block_into(key.data(), counter, stream, rounds, out.data());
+    std::copy_n(blocks.begin(), out.size(), out.begin());
     return out;
 }
 
