@@ -7,8 +7,7 @@ namespace quarnelis::engine {
 
 MaterialChunk::MaterialChunk(ChunkPosition position)
     : cells(MATERIAL_CHUNK_CELLS, MaterialCell::empty()),
-      origin{std::int64_t{position.x} * static_cast<std::int64_t>(MATERIAL_CHUNK_SIZE),
-             std::int64_t{position.y} * static_cast<std::int64_t>(MATERIAL_CHUNK_SIZE)},
+      origin(origin_of(position)),
       position(position) {
     for (std::uint64_t i = 0; i < rects.size(); ++i) {
         rects[i].block_x = i % grid_width;

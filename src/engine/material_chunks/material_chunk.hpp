@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/chunk_map.hpp"
+#include "engine/chunk_material_position.hpp"
 #include "engine/material_chunks/dirty_rect.hpp"
 #include "engine/material_chunks/material.hpp"
 #include "engine/material_chunks/material_hooks.hpp"
@@ -31,6 +32,12 @@ struct MaterialChunk {
 
     // Every cell empty, every rect inactive.
     explicit MaterialChunk(ChunkPosition position);
+
+    // The world cell of cell (0, 0) of the chunk at a position.
+    static WorldMaterialPosition origin_of(ChunkPosition position) {
+        constexpr auto SIZE = static_cast<std::int64_t>(MATERIAL_CHUNK_SIZE);
+        return {SIZE * position.x, SIZE * position.y};
+    }
 
     // Writes a material (NotUpdatedYet) into a cell outside the tick, reports it to the
     // hooks and marks the cell's block dirty. With keep_occupied, a cell that holds a

@@ -5,6 +5,7 @@
 #include "engine/chunk_material_position.hpp"
 #include "engine/material_chunks/dirty_grid.hpp"
 #include "engine/material_chunks/material.hpp"
+#include "engine/material_chunks/material_chunk.hpp"
 #include "engine/material_chunks/material_record.hpp"
 #include "engine/material_chunks/material_views.hpp"
 #include "engine/material_chunks/tick_material_hooks.hpp"
@@ -53,9 +54,7 @@ public:
                                const MaterialViews& materials, const Hooks& hooks, DirtyGrid& grid,
                                ChaCha12Rng rng)
         : view_(view),
-          own_origin_is_key_(material_chunk_key(view.origin.x, view.origin.y) == view.position &&
-                             (view.origin.x & (MATERIAL_CHUNK_SIZE - 1)) == 0 &&
-                             (view.origin.y & (MATERIAL_CHUNK_SIZE - 1)) == 0),
+          own_origin_is_key_(view.origin == MaterialChunk::origin_of(view.position)),
           tiles_(tiles),
           materials_(materials),
           hooks_(hooks),
