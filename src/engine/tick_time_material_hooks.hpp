@@ -101,13 +101,17 @@ private:
         return fullness_shift_ >= 0 ? (4 * c) >> fullness_shift_
                                     : renderer_vulkan::to_fullness_position(c, fullness_scale_);
     }
-    // Whether a change may leave out its fullness write: it changes nothing there, and the
-    // write could not have stopped the program either (a chunk-local cell, and fullness
-    // views that hold the cell of every such cell).
+    // Whether the fullness write of a cell could not stop the program: a chunk-local cell,
+    // and fullness views that hold the fullness cell of every such cell. Only such writes
+    // may be left out.
+    bool fullness_write_is_safe(std::uint64_t cell_x, std::uint64_t cell_y) const {
+        return fullness_views_hold_chunks_ && cell_x < MATERIAL_CHUNK_SIZE &&
+               cell_y < MATERIAL_CHUNK_SIZE;
+    }
+    // Whether a change may leave out its fullness write: it changes nothing there.
     bool may_skip_fullness(std::uint64_t cell_x, std::uint64_t cell_y,
                            MaterialChange change) const {
-        return fullness_views_hold_chunks_ && cell_x < MATERIAL_CHUNK_SIZE &&
-               cell_y < MATERIAL_CHUNK_SIZE && !renderer_vulkan::changes_fullness(change);
+        return fullness_write_is_safe(cell_x, cell_y) && !renderer_vulkan::changes_fullness(change);
     }
     // update_fullness, with the view found through the table.
     [[gnu::always_inline]] void update_fullness(std::int32_t chunk_x, std::int32_t chunk_y,
@@ -168,8 +172,8 @@ inline void TickTimeMaterialHooks::on_materials_swapped(
                           change_a.new_material.tag() == change_b.old_material.tag();
     const bool shared = fullness_position(a.x) == fullness_position(b.x) &&
                         fullness_position(a.y) == fullness_position(b.y);
-    if (mirrored && shared && fullness_views_hold_chunks_ && a.x < MATERIAL_CHUNK_SIZE &&
-        a.y < MATERIAL_CHUNK_SIZE && b.x < MATERIAL_CHUNK_SIZE && b.y < MATERIAL_CHUNK_SIZE) {
+    if (mirrored && shared && fullness_write_is_safe(a.x, a.y) &&
+        fullness_write_is_safe(b.x, b.y)) {
         return;
     }
     update_fullness(chunk_x, chunk_y, a.x, a.y, change_a);
