@@ -138,13 +138,7 @@ struct UnsafeMaterialChunk {
     // A cell that holds a material becomes AlreadyUpdated and is marked; an empty cell is
     // left alone.
     void mark_updated(DirtyGrid& grid, std::uint64_t x, std::uint64_t y) const {
-        MaterialCell& cell = cell_at(x, y);
-        if (cell.is_empty()) {
-            return;
-        }
-        cell.state = static_cast<std::uint8_t>(UpdateState::AlreadyUpdated);
-        const WorldMaterialPosition w = world(x, y);
-        grid.mark(w.x, w.y);
+        mark_if_full(grid, cell_at(x, y), world(x, y));
     }
 
     // True when the cell holds a material or the hooks do not find it open.
@@ -188,7 +182,7 @@ private:
         const WorldMaterialPosition w = world(x, y);
         hooks.on_material_changed(tiles, position.x, position.y, x, y, w.x, w.y, change);
     }
-    // mark_updated of a cell whose world cell w is known.
+    // mark_updated of a cell whose world cell w is known already.
     static void mark_if_full(DirtyGrid& grid, MaterialCell& cell, WorldMaterialPosition w) {
         if (cell.is_empty()) {
             return;
