@@ -6,7 +6,7 @@
 #include "engine/core.hpp"
 #include "engine/material_chunks/material_kind.hpp"
 #include "engine/unsafe_tile_chunk.hpp"
-#include "renderer_vulkan/fullness.hpp"
+#include "engine/fullness.hpp"
 
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
@@ -22,8 +22,8 @@
 namespace quarnelis::engine {
 namespace {
 
-using renderer_vulkan::FullnessChunk;
-using renderer_vulkan::UnsafeFullnessChunk;
+using engine::FullnessChunk;
+using engine::UnsafeFullnessChunk;
 
 // The engine with its chunks and the client's fullness grids and listener, as the client
 // builds them (quality 1).
@@ -34,7 +34,7 @@ struct Scene {
     Engine engine{registry, 1251252};
     SharedCell<ChunkMap<FullnessChunk>> fullness =
         SharedCell<ChunkMap<FullnessChunk>>::make(tile_chunk_key, 2);
-    std::uint64_t scale = renderer_vulkan::FULLNESS_SCALES[QUALITY];
+    std::uint64_t scale = engine::FULLNESS_SCALES[QUALITY];
     ChaCha12Rng rng = ChaCha12Rng::seed_from_u64(17);
     std::uint64_t moving_cells = 0;
 
@@ -46,7 +46,7 @@ struct Scene {
                 engine.walls.borrow_mut()->insert(position, WallChunk(position));
                 engine.updater.chunks.insert(position, MaterialChunk(position));
                 fullness.borrow_mut()->insert(
-                    position, FullnessChunk(renderer_vulkan::FULLNESS_SIZES[QUALITY], position.x,
+                    position, FullnessChunk(engine::FULLNESS_SIZES[QUALITY], position.x,
                                             position.y));
             }
         }
@@ -56,8 +56,8 @@ struct Scene {
                                                  std::uint64_t x, std::uint64_t y, std::int64_t,
                                                  std::int64_t, MaterialChange change) {
                 if (FullnessChunk* chunk = fullness.borrow_mut()->lookup({chunk_x, chunk_y})) {
-                    chunk->on_material_change(renderer_vulkan::to_fullness_position(x, scale),
-                                              renderer_vulkan::to_fullness_position(y, scale),
+                    chunk->on_material_change(engine::to_fullness_position(x, scale),
+                                              engine::to_fullness_position(y, scale),
                                               change);
                 }
             });

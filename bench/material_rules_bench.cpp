@@ -7,7 +7,7 @@
 #include "engine/material_chunks/unsafe_material_chunk.hpp"
 #include "engine/tile_chunk.hpp"
 #include "engine/unsafe_tile_chunk.hpp"
-#include "renderer_vulkan/fullness.hpp"
+#include "engine/fullness.hpp"
 
 #include "no_hooks.hpp"
 
@@ -19,7 +19,7 @@ namespace quarnelis::engine {
 namespace {
 
 using bench::NoHooks;
-using renderer_vulkan::UnsafeFullnessChunk;
+using engine::UnsafeFullnessChunk;
 
 // Roughly what the engine's tick-time hooks do per call: the open test reads the tile over
 // the cell through the tile views, every change goes into the fullness grid.
@@ -29,7 +29,7 @@ struct TileAndFullnessHooks : NoHooks {
     void on_material_changed(const ChunkMap<UnsafeTileChunk>&, std::int32_t chunk_x,
                              std::int32_t chunk_y, std::uint64_t cell_x, std::uint64_t cell_y,
                              std::int64_t, std::int64_t, MaterialChange change) const override {
-        renderer_vulkan::update_fullness(*fullness, chunk_x, chunk_y, cell_x, cell_y, change, 1);
+        engine::update_fullness(*fullness, chunk_x, chunk_y, cell_x, cell_y, change, 1);
     }
     bool is_open(const ChunkMap<UnsafeTileChunk>& tiles, std::int64_t world_x,
                  std::int64_t world_y) const override {
@@ -91,7 +91,7 @@ private:
         return ChunkMap<UnsafeTileChunk>::make_unsafe(tile_chunks_);
     }
     ChunkMap<UnsafeFullnessChunk> make_fullness() {
-        fullness_chunks_.insert({0, 0}, renderer_vulkan::FullnessChunk(128, 0, 0));
+        fullness_chunks_.insert({0, 0}, engine::FullnessChunk(128, 0, 0));
         return ChunkMap<UnsafeFullnessChunk>::make_unsafe(fullness_chunks_);
     }
     MaterialViews make_views() {
@@ -102,7 +102,7 @@ private:
     Hooks hooks_;
     ChunkMap<MaterialChunk> chunks_;
     ChunkMap<TileChunk> tile_chunks_;
-    ChunkMap<renderer_vulkan::FullnessChunk> fullness_chunks_;
+    ChunkMap<engine::FullnessChunk> fullness_chunks_;
     ChunkMap<UnsafeTileChunk> tiles_;
     ChunkMap<UnsafeFullnessChunk> fullness_;
     MaterialViews views_;

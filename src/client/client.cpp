@@ -4,7 +4,7 @@
 #include "engine/fatal.hpp"
 #include "engine/float_format.hpp"
 #include "engine/world_gen.hpp"
-#include "renderer_vulkan/perf.hpp"
+#include "engine/perf.hpp"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL2_framerate.h>
@@ -61,7 +61,7 @@ Client::Client(ClientSettings settings)
     registry.borrow_mut()->insert(
         &engine::ListenerRegistry::material_changed_listeners,
         engine::MaterialChangedListener(
-            FullnessListener{fullness, renderer_vulkan::FULLNESS_SCALES[settings.quality]}));
+            FullnessListener{fullness, engine::FULLNESS_SCALES[settings.quality]}));
 
     // The spawn tile's top-left pixel.
     player.position = {static_cast<double>(settings.spawn_x) * 32.0,
@@ -86,11 +86,11 @@ void Client::generate_world(std::int32_t first_chunk, std::int32_t last_chunk) {
     start = Clock::now();
     {
         const auto tiles = engine.tiles.borrow();
-        const std::uint64_t size = renderer_vulkan::FULLNESS_SIZES[settings.quality];
+        const std::uint64_t size = engine::FULLNESS_SIZES[settings.quality];
         for (const auto [position, chunk] : *tiles) {
             engine.updater.chunks.insert(position, engine::MaterialChunk(position));
             fullness.borrow_mut()->insert(
-                position, renderer_vulkan::FullnessChunk(size, position.x, position.y));
+                position, engine::FullnessChunk(size, position.x, position.y));
         }
     }
     fmt::print("Render chunks took: {}ms\n", elapsed_ms(start));
@@ -113,7 +113,7 @@ void Client::print_start_up_samples() const {
 }
 
 std::optional<double> Client::run(std::optional<std::uint64_t> limit) {
-    using renderer_vulkan::PerfCounter;
+    using engine::PerfCounter;
     PerfCounter engine_counter("Engine");
     PerfCounter render_counter("Render");
     PerfCounter render_call_counter("Render Call");
@@ -162,9 +162,9 @@ std::optional<double> Client::run(std::optional<std::uint64_t> limit) {
         {
             const auto fullness_map = fullness.borrow_mut();
             engine.tick(registry,
-                        engine::ChunkMap<renderer_vulkan::UnsafeFullnessChunk>::make_unsafe(
+                        engine::ChunkMap<engine::UnsafeFullnessChunk>::make_unsafe(
                             *fullness_map),
-                        renderer_vulkan::FULLNESS_SCALES[settings.quality]);
+                        engine::FULLNESS_SCALES[settings.quality]);
         }
         player.update(*engine.tiles.borrow(), engine.updater.chunks);
         int width = 0;

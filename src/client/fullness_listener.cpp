@@ -7,8 +7,8 @@ void FullnessListener::operator()(std::int32_t chunk_x, std::int32_t chunk_y,
                                   std::int64_t, engine::MaterialChange change) const {
     auto map = fullness.borrow_mut();
     if (auto* chunk = map->lookup({chunk_x, chunk_y})) {
-        chunk->on_material_change(renderer_vulkan::to_fullness_position(cell_x, scale),
-                                  renderer_vulkan::to_fullness_position(cell_y, scale), change);
+        chunk->on_material_change(engine::to_fullness_position(cell_x, scale),
+                                  engine::to_fullness_position(cell_y, scale), change);
     }
 }
 

@@ -3,13 +3,13 @@
 #include "engine/chunk_map.hpp"
 #include "engine/material_chunks/material.hpp"
 #include "engine/shared_cell.hpp"
-#include "renderer_vulkan/fullness.hpp"
+#include "engine/fullness.hpp"
 
 #include <cstdint>
 
 namespace quarnelis::client {
 
-using FullnessMap = engine::ChunkMap<renderer_vulkan::FullnessChunk>;
+using FullnessMap = engine::ChunkMap<engine::FullnessChunk>;
 
 // Keeps the fullness map up to date with the material edits made outside the engine tick
 // (during the tick the engine writes the fullness grids itself). Lives in the registry's

@@ -16,7 +16,7 @@ Engine::Engine(SharedCell<ListenerRegistry> registry, std::uint64_t seed)
       updater(std::make_unique<PersistentMaterialHooks>(tiles, std::move(registry)), seed) {}
 
 void Engine::tick(const SharedCell<ListenerRegistry>& registry,
-                  ChunkMap<renderer_vulkan::UnsafeFullnessChunk> fullness,
+                  ChunkMap<engine::UnsafeFullnessChunk> fullness,
                   std::uint64_t fullness_scale) {
     ++ticks;
     // Held until the tick ends: the raw tile views point into the map's chunks.

@@ -7,8 +7,8 @@
 #include "engine/shared_cell.hpp"
 #include "engine/tile_chunk.hpp"
 #include "engine/wall_chunk.hpp"
-#include "renderer_vulkan/fullness.hpp"
-#include "renderer_vulkan/perf.hpp"
+#include "engine/fullness.hpp"
+#include "engine/perf.hpp"
 
 #include <cstdint>
 
@@ -29,14 +29,14 @@ public:
     // for this call, and fullness_scale the matching entry of FULLNESS_SCALES. The tile map
     // stays borrowed for writing throughout, so a deferred action must not borrow it.
     void tick(const SharedCell<ListenerRegistry>& registry,
-              ChunkMap<renderer_vulkan::UnsafeFullnessChunk> fullness,
+              ChunkMap<engine::UnsafeFullnessChunk> fullness,
               std::uint64_t fullness_scale);
 
     SharedCell<ChunkMap<TileChunk>> tiles;
     SharedCell<ChunkMap<WallChunk>> walls;
     MaterialUpdater updater;
-    renderer_vulkan::PerfCounter make_unsafe_tiles{"MakeUnsafeTiles"};
-    renderer_vulkan::PerfCounter make_unsafe_hooks{"MakeUnsafeHooks"};
+    engine::PerfCounter make_unsafe_tiles{"MakeUnsafeTiles"};
+    engine::PerfCounter make_unsafe_hooks{"MakeUnsafeHooks"};
     MaterialUpdateCounters update_counters;
     // Ticks begun so far, wrapping; the first tick runs as tick 1.
     std::uint32_t ticks = 0;

@@ -33,7 +33,7 @@ void fill_tile(const TickTimeMaterialHooks& hooks, const ChunkMap<UnsafeTileChun
 }  // namespace
 
 TickTimeMaterialHooks::TickTimeMaterialHooks(
-    ChunkMap<renderer_vulkan::UnsafeFullnessChunk> fullness, std::uint64_t fullness_scale,
+    ChunkMap<engine::UnsafeFullnessChunk> fullness, std::uint64_t fullness_scale,
     const ChunkMap<UnsafeTileChunk>& tiles)
     : fullness_(std::move(fullness)),
       fullness_lookup_(fullness_),

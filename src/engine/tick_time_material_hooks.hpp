@@ -8,7 +8,7 @@
 #include "engine/unsafe_tile_chunk.hpp"
 #include "engine/world_material_position.hpp"
 #include "engine/world_tile_position.hpp"
-#include "renderer_vulkan/fullness.hpp"
+#include "engine/fullness.hpp"
 
 #include <cstdint>
 
@@ -25,7 +25,7 @@ public:
     // The fullness views and the scale (one of FULLNESS_SCALES) are those passed to the
     // tick; tiles are the tick's raw tile views, which the hooks index for their lookups
     // (they also answer for any other map of views passed to them, without the index).
-    TickTimeMaterialHooks(ChunkMap<renderer_vulkan::UnsafeFullnessChunk> fullness,
+    TickTimeMaterialHooks(ChunkMap<engine::UnsafeFullnessChunk> fullness,
                           std::uint64_t fullness_scale, const ChunkMap<UnsafeTileChunk>& tiles);
 
     // The lookup tables point into the hooks' own maps.
@@ -99,7 +99,7 @@ private:
     // The fullness coordinate of a chunk-local material coordinate.
     std::uint64_t fullness_position(std::uint64_t c) const {
         return fullness_shift_ >= 0 ? (4 * c) >> fullness_shift_
-                                    : renderer_vulkan::to_fullness_position(c, fullness_scale_);
+                                    : engine::to_fullness_position(c, fullness_scale_);
     }
     // Whether the fullness write of a cell could not stop the program: a chunk-local cell,
     // and fullness views that hold the fullness cell of every such cell. Only such writes
@@ -111,7 +111,7 @@ private:
     // Whether a change may leave out its fullness write: it changes nothing there.
     bool may_skip_fullness(std::uint64_t cell_x, std::uint64_t cell_y,
                            MaterialChange change) const {
-        return fullness_write_is_safe(cell_x, cell_y) && !renderer_vulkan::changes_fullness(change);
+        return fullness_write_is_safe(cell_x, cell_y) && !engine::changes_fullness(change);
     }
     // update_fullness, with the view found through the table.
     [[gnu::always_inline]] void update_fullness(std::int32_t chunk_x, std::int32_t chunk_y,
@@ -120,14 +120,14 @@ private:
         if (may_skip_fullness(cell_x, cell_y, change)) {
             return;
         }
-        if (const renderer_vulkan::UnsafeFullnessChunk* view =
+        if (const engine::UnsafeFullnessChunk* view =
                 fullness_lookup_.lookup({chunk_x, chunk_y})) {
             view->on_material_change(fullness_position(cell_x), fullness_position(cell_y), change);
         }
     }
 
-    ChunkMap<renderer_vulkan::UnsafeFullnessChunk> fullness_;
-    ChunkLookup<renderer_vulkan::UnsafeFullnessChunk> fullness_lookup_;
+    ChunkMap<engine::UnsafeFullnessChunk> fullness_;
+    ChunkLookup<engine::UnsafeFullnessChunk> fullness_lookup_;
     std::uint64_t fullness_scale_;
     // The shift that to_fullness_position does for a valid scale; -1 for a scale it stops
     // the program for.

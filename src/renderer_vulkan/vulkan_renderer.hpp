@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/world_material_position.hpp"
-#include "renderer_vulkan/perf.hpp"
+#include "engine/perf.hpp"
 
 #include <memory>
 #include <optional>
@@ -61,9 +61,9 @@ public:
     // Set by a frame that found the swapchain out of date or suboptimal.
     bool recreate_swapchain = false;
 
-    PerfCounter obtain_image_counter{"Obtain Image"};
-    PerfCounter update_framebuffer_counter{"Update Framebuffer"};
-    PerfCounter buffer_execution_counter{"Buffer Execution"};
+    engine::PerfCounter obtain_image_counter{"Obtain Image"};
+    engine::PerfCounter update_framebuffer_counter{"Update Framebuffer"};
+    engine::PerfCounter buffer_execution_counter{"Buffer Execution"};
 
 private:
     std::unique_ptr<FrameBackend> backend;

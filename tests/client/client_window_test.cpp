@@ -1,6 +1,6 @@
 #include "client/client.hpp"
 
-#include "renderer_vulkan/fullness.hpp"
+#include "engine/fullness.hpp"
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
@@ -51,8 +51,8 @@ TEST(ClientWindowTest, EditsOutsideTheTickReachTheFullnessMap) {
     chunk->set_material(*updater.hooks, engine::Material::fire({100, 40}), 1023, 1023, false);
 
     const auto fullness = client.fullness.borrow();
-    const renderer_vulkan::FullnessChunk& grid = *fullness->lookup({1, 1});
-    const renderer_vulkan::FullnessCell& cell = grid.cells[511 + 511 * 512];
+    const engine::FullnessChunk& grid = *fullness->lookup({1, 1});
+    const engine::FullnessCell& cell = grid.cells[511 + 511 * 512];
     EXPECT_EQ(cell.count, 0u);
     EXPECT_EQ(cell.light[0], 255);
     EXPECT_EQ(cell.light[1], 119);

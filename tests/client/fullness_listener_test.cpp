@@ -9,9 +9,9 @@ using engine::Material;
 using engine::MaterialChange;
 using engine::MaterialTag;
 using engine::OptionalMaterial;
-using renderer_vulkan::FULLNESS_SCALES;
-using renderer_vulkan::FULLNESS_SIZES;
-using renderer_vulkan::FullnessChunk;
+using engine::FULLNESS_SCALES;
+using engine::FULLNESS_SIZES;
+using engine::FullnessChunk;
 
 const MaterialChange SAND_PLACED = MaterialChange::of(std::nullopt, Material{MaterialTag::Sand2});
 

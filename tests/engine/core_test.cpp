@@ -16,7 +16,7 @@
 namespace quarnelis::engine {
 namespace {
 
-using renderer_vulkan::UnsafeFullnessChunk;
+using engine::UnsafeFullnessChunk;
 using testing::EngineWorld;
 
 const Material SAND{MaterialTag::Sand1};

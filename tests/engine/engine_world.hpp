@@ -11,7 +11,7 @@
 #include "engine/material_chunks/material_kind.hpp"
 #include "engine/tile_chunk.hpp"
 #include "engine/wall_chunk.hpp"
-#include "renderer_vulkan/fullness.hpp"
+#include "engine/fullness.hpp"
 
 #include <cstdint>
 #include <cstring>
@@ -20,9 +20,9 @@
 
 namespace quarnelis::engine::testing {
 
-using renderer_vulkan::FullnessCell;
-using renderer_vulkan::FullnessChunk;
-using renderer_vulkan::UnsafeFullnessChunk;
+using engine::FullnessCell;
+using engine::FullnessChunk;
+using engine::UnsafeFullnessChunk;
 
 class EngineWorld {
 public:
@@ -31,8 +31,8 @@ public:
         : registry(SharedCell<ListenerRegistry>::make()),
           engine(registry, seed),
           fullness(SharedCell<ChunkMap<FullnessChunk>>::make(tile_chunk_key, 2)),
-          fullness_size(renderer_vulkan::FULLNESS_SIZES[quality]),
-          fullness_scale(renderer_vulkan::FULLNESS_SCALES[quality]) {
+          fullness_size(engine::FULLNESS_SIZES[quality]),
+          fullness_scale(engine::FULLNESS_SCALES[quality]) {
         for (const ChunkPosition position : positions) {
             engine.tiles.borrow_mut()->insert(position, TileChunk(position));
             engine.walls.borrow_mut()->insert(position, WallChunk(position));
@@ -46,8 +46,8 @@ public:
                 std::int32_t chunk_x, std::int32_t chunk_y, std::uint64_t cell_x,
                 std::uint64_t cell_y, std::int64_t, std::int64_t, MaterialChange change) {
                 if (FullnessChunk* chunk = fullness.borrow_mut()->lookup({chunk_x, chunk_y})) {
-                    chunk->on_material_change(renderer_vulkan::to_fullness_position(cell_x, scale),
-                                              renderer_vulkan::to_fullness_position(cell_y, scale),
+                    chunk->on_material_change(engine::to_fullness_position(cell_x, scale),
+                                              engine::to_fullness_position(cell_y, scale),
                                               change);
                 }
             });
@@ -107,7 +107,7 @@ inline Recount recount_fullness(const MaterialChunk& chunk, std::uint64_t size,
                                 std::uint64_t scale) {
     Recount recount{std::vector<FullnessCell>(size * size), true};
     for (std::uint64_t y = 0; y < 1024; ++y) {
-        const std::uint64_t fy = renderer_vulkan::to_fullness_position(y, scale);
+        const std::uint64_t fy = engine::to_fullness_position(y, scale);
         const MaterialCell* row = chunk.cells.data() + 1024 * y;
         for (std::uint64_t x = 0; x < 1024; x += 2) {
             // Two cells per test: most of a chunk is empty.
@@ -123,8 +123,8 @@ inline Recount recount_fullness(const MaterialChunk& chunk, std::uint64_t size,
                     recount.sound = false;
                 }
                 if (!cell.is_empty()) {
-                    renderer_vulkan::apply_material_change(
-                        recount.cells[renderer_vulkan::to_fullness_position(i, scale) + fy * size],
+                    engine::apply_material_change(
+                        recount.cells[engine::to_fullness_position(i, scale) + fy * size],
                         MaterialChange::of(std::nullopt, cell.material()));
                 }
             }

@@ -13,9 +13,9 @@
 namespace quarnelis::engine {
 namespace {
 
-using renderer_vulkan::FullnessCell;
-using renderer_vulkan::FullnessChunk;
-using renderer_vulkan::UnsafeFullnessChunk;
+using engine::FullnessCell;
+using engine::FullnessChunk;
+using engine::UnsafeFullnessChunk;
 
 const Material SAND{MaterialTag::Sand1};
 const Material MASK{MaterialTag::MaskKeep};

@@ -10,7 +10,7 @@
 #include "engine/material_chunks/tick_material_hooks.hpp"
 #include "engine/material_chunks/unsafe_material_chunk.hpp"
 #include "engine/unsafe_tile_chunk.hpp"
-#include "renderer_vulkan/perf.hpp"
+#include "engine/perf.hpp"
 
 #include <cstdint>
 
@@ -18,12 +18,12 @@ namespace quarnelis::engine {
 
 // The timers of the material update's steps, owned by the engine and lent to each update.
 struct MaterialUpdateCounters {
-    renderer_vulkan::PerfCounter gather_active{"GatherActive"};
-    renderer_vulkan::PerfCounter make_unsafe_chunks{"MakeUnsafeChunks"};
-    renderer_vulkan::PerfCounter produce_element_list{"ProduceElementList"};
-    renderer_vulkan::PerfCounter produce_buckets{"ProduceBuckets"};
-    renderer_vulkan::PerfCounter iter_buckets{"IterBuckets"};
-    renderer_vulkan::PerfCounter apply_to_real{"ApplyToReal"};
+    engine::PerfCounter gather_active{"GatherActive"};
+    engine::PerfCounter make_unsafe_chunks{"MakeUnsafeChunks"};
+    engine::PerfCounter produce_element_list{"ProduceElementList"};
+    engine::PerfCounter produce_buckets{"ProduceBuckets"};
+    engine::PerfCounter iter_buckets{"IterBuckets"};
+    engine::PerfCounter apply_to_real{"ApplyToReal"};
 };
 
 // One job of the update: a dirty block of one chunk.

@@ -16,7 +16,7 @@
 #include "engine/material_chunks/unsafe_material_chunk.hpp"
 #include "engine/tile_chunk.hpp"
 #include "engine/unsafe_tile_chunk.hpp"
-#include "renderer_vulkan/fullness.hpp"
+#include "engine/fullness.hpp"
 
 #include <fmt/format.h>
 
@@ -46,7 +46,7 @@ struct WorldHooks : TickMaterialHooks {
     mutable std::vector<ReportedChange> changes;
     mutable std::vector<std::string> tile_calls;
     mutable int placed_calls = 0;
-    const ChunkMap<renderer_vulkan::UnsafeFullnessChunk>* fullness = nullptr;
+    const ChunkMap<engine::UnsafeFullnessChunk>* fullness = nullptr;
 
     void on_material_placed(const ChunkMap<UnsafeTileChunk>&, std::int32_t, std::int32_t,
                             std::uint64_t, std::uint64_t, OptionalMaterial) const override {
@@ -58,7 +58,7 @@ struct WorldHooks : TickMaterialHooks {
                              MaterialChange change) const override {
         changes.push_back({{chunk_x, chunk_y}, cell_x, cell_y, {world_x, world_y}, change});
         if (fullness != nullptr) {
-            renderer_vulkan::update_fullness(*fullness, chunk_x, chunk_y, cell_x, cell_y, change,
+            engine::update_fullness(*fullness, chunk_x, chunk_y, cell_x, cell_y, change,
                                              1);
         }
     }
@@ -197,13 +197,13 @@ public:
     // Whether every fullness cell of every chunk equals a recount of its 8 x 8 cells.
     bool fullness_matches_cells() {
         for (auto [position, chunk] : material_chunks_) {
-            const renderer_vulkan::FullnessChunk& grid_chunk = *fullness_chunks_.lookup(position);
+            const engine::FullnessChunk& grid_chunk = *fullness_chunks_.lookup(position);
             for (std::uint64_t fy = 0; fy < 128; ++fy) {
                 for (std::uint64_t fx = 0; fx < 128; ++fx) {
-                    renderer_vulkan::FullnessCell expected;
+                    engine::FullnessCell expected;
                     for (std::uint64_t y = fy * 8; y < fy * 8 + 8; ++y) {
                         for (std::uint64_t x = fx * 8; x < fx * 8 + 8; ++x) {
-                            renderer_vulkan::apply_material_change(
+                            engine::apply_material_change(
                                 expected,
                                 MaterialChange::of(std::nullopt, chunk.cells[x + 1024 * y].material()));
                         }
@@ -224,7 +224,7 @@ private:
     void write(WorldMaterialPosition p, MaterialCell word) {
         MaterialCell& c = cell(p);
         const ChunkPosition chunk = material_chunk_key(p.x, p.y);
-        renderer_vulkan::update_fullness(fullness_, chunk.x, chunk.y,
+        engine::update_fullness(fullness_, chunk.x, chunk.y,
                                          static_cast<std::uint64_t>(p.x & 1023),
                                          static_cast<std::uint64_t>(p.y & 1023),
                                          MaterialChange::of(c.material(), word.material()), 1);
@@ -237,13 +237,13 @@ private:
         }
         return ChunkMap<UnsafeTileChunk>::make_unsafe(tile_chunks_);
     }
-    ChunkMap<renderer_vulkan::UnsafeFullnessChunk> make_fullness_views(
+    ChunkMap<engine::UnsafeFullnessChunk> make_fullness_views(
         std::initializer_list<ChunkPosition> positions) {
         for (const ChunkPosition position : positions) {
             fullness_chunks_.insert(position,
-                                    renderer_vulkan::FullnessChunk(128, position.x, position.y));
+                                    engine::FullnessChunk(128, position.x, position.y));
         }
-        return ChunkMap<renderer_vulkan::UnsafeFullnessChunk>::make_unsafe(fullness_chunks_);
+        return ChunkMap<engine::UnsafeFullnessChunk>::make_unsafe(fullness_chunks_);
     }
     MaterialViews make_material_views(std::initializer_list<ChunkPosition> positions) {
         for (const ChunkPosition position : positions) {
@@ -254,9 +254,9 @@ private:
 
     ChunkMap<MaterialChunk> material_chunks_;
     ChunkMap<TileChunk> tile_chunks_;
-    ChunkMap<renderer_vulkan::FullnessChunk> fullness_chunks_;
+    ChunkMap<engine::FullnessChunk> fullness_chunks_;
     ChunkMap<UnsafeTileChunk> tiles_;
-    ChunkMap<renderer_vulkan::UnsafeFullnessChunk> fullness_;
+    ChunkMap<engine::UnsafeFullnessChunk> fullness_;
     MaterialViews views_;
 };
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace quarnelis::renderer_vulkan {
+namespace quarnelis::engine {
 
 // A named timer around a stage of work that repeats. Every 120 measurements it logs
 // "Avg <name>: <milliseconds> ms" at Info and starts collecting anew.
@@ -34,4 +34,4 @@ private:
 // microseconds are truncated before the division by 1000). Empty input is a caller error.
 double average_milliseconds(std::span<const PerfCounter::Clock::duration> samples);
 
-}  // namespace quarnelis::renderer_vulkan
+}  // namespace quarnelis::engine

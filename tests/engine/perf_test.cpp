@@ -1,4 +1,4 @@
-#include "renderer_vulkan/perf.hpp"
+#include "engine/perf.hpp"
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-namespace quarnelis::renderer_vulkan {
+namespace quarnelis::engine {
 namespace {
 
 using namespace std::chrono_literals;
@@ -115,4 +115,4 @@ TEST(PerfCounterTest, FilteredInfoStillEmptiesTheList) {
 }
 
 }  // namespace
-}  // namespace quarnelis::renderer_vulkan
+}  // namespace quarnelis::engine

@@ -1,4 +1,4 @@
-#include "renderer_vulkan/perf.hpp"
+#include "engine/perf.hpp"
 
 #include "engine/fatal.hpp"
 #include "engine/float_format.hpp"
@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace quarnelis::renderer_vulkan {
+namespace quarnelis::engine {
 
 namespace {
 
@@ -65,4 +65,4 @@ double average_milliseconds(std::span<const PerfCounter::Clock::duration> sample
     return static_cast<double>(micros) / 1000.0;
 }
 
-}  // namespace quarnelis::renderer_vulkan
+}  // namespace quarnelis::engine

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace quarnelis::renderer_vulkan {
+namespace quarnelis::engine {
 
 // Fullness cells per chunk side and the scale that maps material cells onto them, both
 // indexed by the render quality (0, 1, 2): a fullness cell covers 8 x 8, 4 x 4 or 2 x 2
@@ -139,4 +139,4 @@ void update_fullness(const engine::ChunkMap<UnsafeFullnessChunk>& views, std::in
                      std::int32_t chunk_y, std::uint64_t cell_x, std::uint64_t cell_y,
                      engine::MaterialChange change, std::uint64_t scale);
 
-}  // namespace quarnelis::renderer_vulkan
+}  // namespace quarnelis::engine

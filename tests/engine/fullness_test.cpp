@@ -1,4 +1,4 @@
-#include "renderer_vulkan/fullness.hpp"
+#include "engine/fullness.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace quarnelis::renderer_vulkan {
+namespace quarnelis::engine {
 namespace {
 
 using engine::ChunkMap;
@@ -261,4 +261,4 @@ TEST(FullnessTest, IncrementalUpdatesEqualARecount) {
 }
 
 }  // namespace
-}  // namespace quarnelis::renderer_vulkan
+}  // namespace quarnelis::engine

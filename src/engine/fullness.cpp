@@ -1,6 +1,6 @@
-#include "renderer_vulkan/fullness.hpp"
+#include "engine/fullness.hpp"
 
-namespace quarnelis::renderer_vulkan {
+namespace quarnelis::engine {
 
 FullnessChunk::FullnessChunk(std::uint64_t size, std::int32_t x, std::int32_t y)
     : cells(size * size), size(size), x(x), y(y) {}
@@ -22,4 +22,4 @@ void update_fullness(const engine::ChunkMap<UnsafeFullnessChunk>& views, std::in
                              to_fullness_position(cell_y, scale), change);
 }
 
-}  // namespace quarnelis::renderer_vulkan
+}  // namespace quarnelis::engine
