@@ -9,7 +9,7 @@
 
 namespace quarnelis::client {
 
-using FullnessMap = engine::ChunkMap<engine::FullnessChunk>;
+using engine::FullnessMap;
 
 // Keeps the fullness map up to date with the material edits made outside the engine tick
 // (during the tick the engine writes the fullness grids itself). Lives in the registry's

@@ -110,6 +110,9 @@ struct FullnessChunk {
                             engine::MaterialChange change);
 };
 
+// The fullness chunks of the world, keyed like the tiles.
+using FullnessMap = ChunkMap<FullnessChunk>;
+
 // A raw per-tick view of a FullnessChunk. The client builds a map of these
 // (ChunkMap::make_unsafe, key function tile_chunk_key) while it holds the fullness map
 // borrowed for writing, and the tick-time hooks of the material jobs write through them
