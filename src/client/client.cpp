@@ -3,8 +3,9 @@
 #include "client/main_loop.hpp"
 #include "engine/fatal.hpp"
 #include "engine/float_format.hpp"
-#include "engine/world_gen.hpp"
 #include "engine/perf.hpp"
+#include "engine/print_line.hpp"
+#include "engine/world_gen.hpp"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL2_framerate.h>
@@ -81,7 +82,7 @@ void Client::generate_world(std::int32_t first_chunk, std::int32_t last_chunk) {
             }
         }
     }
-    fmt::print("Gen took: {}ms\n", elapsed_ms(start));
+    print_line("Gen took: {}ms", elapsed_ms(start));
 
     start = Clock::now();
     {
@@ -93,23 +94,22 @@ void Client::generate_world(std::int32_t first_chunk, std::int32_t last_chunk) {
                 position, engine::FullnessChunk(size, position.x, position.y));
         }
     }
-    fmt::print("Render chunks took: {}ms\n", elapsed_ms(start));
+    print_line("Render chunks took: {}ms", elapsed_ms(start));
 }
 
 void Client::print_start_up_samples() const {
     const auto tiles = engine.tiles.borrow();
     auto start = Clock::now();
     const engine::TileChunk tile_chunk = *tiles->lookup({0, 0});
-    fmt::print("Clone chunk: {}ms\n", elapsed_ms(start));
+    print_line("Clone chunk: {}ms", elapsed_ms(start));
     start = Clock::now();
     const engine::MaterialChunk material_chunk = *engine.updater.chunks.lookup({0, 0});
-    fmt::print("Clone mat chunk: {}ms\n", elapsed_ms(start));
+    print_line("Clone mat chunk: {}ms", elapsed_ms(start));
 
     const std::optional<engine::Tile> first_tile =
         tile_chunk.tiles.empty() ? std::nullopt : std::optional(tile_chunk.tiles.front());
-    fmt::print("{}\n", optional_text(first_tile));
-    fmt::print("{}\n", optional_text(material_chunk.cells.front().record()));
-    std::fflush(stdout);
+    print_line("{}", optional_text(first_tile));
+    print_line("{}", optional_text(material_chunk.cells.front().record()));
 }
 
 std::optional<double> Client::run(std::optional<std::uint64_t> limit) {

@@ -2,6 +2,7 @@
 
 #include "engine/chunk_material_position.hpp"
 #include "engine/fatal.hpp"
+#include "engine/print_line.hpp"
 #include "engine/saturating_cast.hpp"
 
 #include <fmt/format.h>
@@ -224,11 +225,11 @@ void Player::update(const ChunkMap<TileChunk>& tiles, const ChunkMap<MaterialChu
                 if (probe.body(free_position.x, free_position.y)) {
                     continue;
                 }
-                fmt::print("{} {}\n", WorldPosition{x, y}, free_position);
+                print_line("{} {}", WorldPosition{x, y}, free_position);
                 if (*blocker == Blocker::Material) {
                     x = free_position.x;
                     y = free_position.y;
-                    fmt::print("Moved\n");
+                    print_line("Moved");
                     if (any_colliding(free_position, tiles, materials)) {
                         fatal("assertion failed: !any_colliding(free_position, world_tiles, "
                               "materials)");

@@ -1,6 +1,7 @@
 #include "renderer_vulkan/vulkan_context.hpp"
 
 #include "engine/fatal.hpp"
+#include "engine/print_line.hpp"
 #include "renderer_vulkan/device_selection.hpp"
 #include "renderer_vulkan/gpu/command_buffer_allocator.hpp"
 #include "renderer_vulkan/gpu/descriptor_set_allocator.hpp"
@@ -205,9 +206,8 @@ VulkanContext::VulkanContext() : sdl(0), events(SDL_INIT_EVENTS), video(SDL_INIT
                                static_cast<float>(built_size.height));
     const auto initialised = image_layouts_initialised();
     for (std::size_t i = 0; i < initialised.size(); ++i) {
-        std::printf("[%zu]: %s\n", i, initialised[i] ? "true" : "false");
+        print_line("[{}]: {}", i, initialised[i]);
     }
-    std::fflush(stdout);
 }
 
 VulkanContext::~VulkanContext() {

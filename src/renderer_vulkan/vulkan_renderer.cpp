@@ -1,6 +1,7 @@
 #include "renderer_vulkan/vulkan_renderer.hpp"
 
 #include "engine/fatal.hpp"
+#include "engine/print_line.hpp"
 #include "engine/saturating_cast.hpp"
 #include "renderer_vulkan/chunk_render_utils.hpp"
 #include "renderer_vulkan/frame_backend.hpp"
@@ -68,18 +69,17 @@ std::optional<FrameFuture> VulkanRenderer::render(float player_x, float player_y
         spdlog::info("Resolution is now: [{}, {}]", new_size.width, new_size.height);
         const std::uint32_t tiles_x = tiles_covering(new_size.width);
         const std::uint32_t tiles_y = tiles_covering(new_size.height);
-        std::printf("%u, %u\n", tiles_x, tiles_y);
+        print_line("{}, {}", tiles_x, tiles_y);
         if (window_resized) {
             window_resized = false;
             backend->record_all_command_buffers(static_cast<float>(new_size.width),
                                                 static_cast<float>(new_size.height));
-            std::printf("Resized to: %u, %u\n", tiles_x, tiles_y);
+            print_line("Resized to: {}, {}", tiles_x, tiles_y);
         }
         const auto initialised = backend->image_layouts_initialised();
         for (std::size_t i = 0; i < initialised.size(); ++i) {
-            std::printf("[%zu]: %s\n", i, initialised[i] ? "true" : "false");
+            print_line("[{}]: {}", i, initialised[i]);
         }
-        std::fflush(stdout);
     }
 
     obtain_image_counter.start();
@@ -120,8 +120,7 @@ std::optional<FrameFuture> VulkanRenderer::render(float player_x, float player_y
         recreate_swapchain = true;
         return std::nullopt;
     case FrameBackend::Submission::Status::Failed:
-        std::printf("Failed to flush future: %s\n", submission.error.c_str());
-        std::fflush(stdout);
+        print_line("Failed to flush future: {}", submission.error);
         return std::nullopt;
     }
     fatal("Unknown submission status");
