@@ -66,6 +66,7 @@ std::string describe(const std::vector<vk::SurfaceFormatKHR>& formats) {
 DeviceCandidate describe_candidate(const vk::raii::PhysicalDevice& device, VkSurfaceKHR surface) {
     DeviceCandidate candidate;
     candidate.type = static_cast<VkPhysicalDeviceType>(device.getProperties().deviceType);
+    candidate.geometry_shader = device.getFeatures().geometryShader == VK_TRUE;
     for (const auto& extension : device.enumerateDeviceExtensionProperties()) {
         if (std::string_view(extension.extensionName.data()) == VK_KHR_SWAPCHAIN_EXTENSION_NAME) {
             candidate.has_swapchain = true;
@@ -364,7 +365,9 @@ std::pair<std::shared_ptr<gpu::Image>, std::shared_ptr<gpu::Framebuffer>> create
         allocator,
         gpu::ImageInfo{.extent = {size.width, size.height},
                        .format = render_pass->info().format,
-                       .usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT,
+                       // Copied from by read-back tests.
+                       .usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT |
+                                VK_IMAGE_USAGE_TRANSFER_SRC_BIT,
                        .mip_levels = 1,
                        .array_layers = 1});
     auto framebuffer =
