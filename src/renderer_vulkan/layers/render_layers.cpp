@@ -1,7 +1,5 @@
 #include "renderer_vulkan/layers/render_layers.hpp"
 
-#include "renderer_vulkan/gpu/image.hpp"
-
 namespace quarnelis::renderer_vulkan {
 
 namespace {
