@@ -7,7 +7,6 @@
 
 #include <spdlog/spdlog.h>
 
-
 namespace quarnelis::renderer_vulkan {
 
 FrameFuture::FrameFuture(std::unique_ptr<Work> work) : work(std::move(work)) {}
@@ -22,6 +21,8 @@ void FrameFuture::cleanup_finished() { work->cleanup_finished(); }
 namespace {
 
 constexpr std::uint8_t HIGHEST_QUALITY = 2;
+// The view reaches this many tiles past each edge of the window.
+constexpr std::uint64_t VIEW_MARGIN_TILES = 2;
 
 std::uint8_t checked_quality(std::uint8_t quality) {
     if (quality > HIGHEST_QUALITY) {
@@ -41,13 +42,6 @@ VulkanRenderer::VulkanRenderer(std::unique_ptr<FrameBackend> backend)
 VulkanRenderer::~VulkanRenderer() = default;
 
 SDL_Window* VulkanRenderer::window() const { return backend->window(); }
-
-namespace {
-
-// The view reaches this many tiles past each edge of the window.
-constexpr std::uint64_t VIEW_MARGIN_TILES = 2;
-
-}  // namespace
 
 std::optional<FrameFuture> VulkanRenderer::render(const WorldMaps& world, float player_x,
                                                   float player_y, engine::WorldPosition camera) {
