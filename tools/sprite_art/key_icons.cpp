@@ -18,8 +18,7 @@ constexpr Rgba LABEL = rgb(0xe8ebf0);
 constexpr int LABEL_SIZE = 50;
 
 // Fills the shape's pixels (those the mask has opaque) with a vertical gradient.
-void fill_gradient(Image& image, const Image& mask, Rgba top, Rgba bottom, float from,
-                   float to) {
+void fill_gradient(Image& image, const Image& mask, Rgba top, Rgba bottom, float from, float to) {
     for (int y = 0; y < image.height(); ++y) {
         const float t = std::clamp((static_cast<float>(y) - from) / (to - from), 0.0f, 1.0f);
         const Rgba color = mix(top, bottom, t);
@@ -99,8 +98,8 @@ Image draw_mouse_icon(MouseButton lit) {
             }
         }
     }
-    icon.fill_rect(MIDDLE - 1, static_cast<int>(MOUSE_TOP), 2, BUTTONS_END - static_cast<int>(MOUSE_TOP),
-                   MOUSE_SEAM);
+    icon.fill_rect(MIDDLE - 1, static_cast<int>(MOUSE_TOP), 2,
+                   BUTTONS_END - static_cast<int>(MOUSE_TOP), MOUSE_SEAM);
     // The wheel, in its slot between the buttons; lit, it glows around its slot.
     const bool wheel_lit = lit == MouseButton::Middle;
     if (wheel_lit) {

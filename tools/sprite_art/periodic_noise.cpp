@@ -45,7 +45,9 @@ float PeriodicNoise::octave_value(int octave, float x, float y) const {
     const int x1 = (x0 + 1) % cells;
     const int y1 = (y0 + 1) % cells;
     const auto& lattice = lattices_[static_cast<std::size_t>(octave)];
-    const auto at = [&](int cx, int cy) { return lattice[static_cast<std::size_t>(cy * cells + cx)]; };
+    const auto at = [&](int cx, int cy) {
+        return lattice[static_cast<std::size_t>(cy * cells + cx)];
+    };
     const float tx = smooth(gx - fx);
     const float ty = smooth(gy - fy);
     const float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;

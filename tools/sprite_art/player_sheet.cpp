@@ -101,9 +101,10 @@ void draw_arm(Image& frame, Point shoulder, const Limb& arm, bool near) {
 void draw_torso(Image& frame, Point hip, Point shoulder) {
     Image part(PLAYER_FRAME_SIZE, PLAYER_FRAME_SIZE);
     // Neck, hips in trousers, then the shirt over them with a belt at its hem.
-    fill_rounded_rect(part, shoulder.x - 3.0f, shoulder.y - 8.0f, shoulder.x + 4.0f, shoulder.y + 2.0f,
-                      1.0f, SKIN_SHADE);
-    fill_rounded_rect(part, hip.x - 10.5f, hip.y - 7.0f, hip.x + 10.5f, hip.y + 5.0f, 4.0f, TROUSERS);
+    fill_rounded_rect(part, shoulder.x - 3.0f, shoulder.y - 8.0f, shoulder.x + 4.0f,
+                      shoulder.y + 2.0f, 1.0f, SKIN_SHADE);
+    fill_rounded_rect(part, hip.x - 10.5f, hip.y - 7.0f, hip.x + 10.5f, hip.y + 5.0f, 4.0f,
+                      TROUSERS);
     fill_rounded_rect(part, shoulder.x - 11.0f, shoulder.y - 3.0f, shoulder.x + 11.0f, hip.y - 5.0f,
                       6.0f, SHIRT);
     // Light from the upper left: the back of the shirt is lit, its front in shade.
@@ -208,9 +209,8 @@ Pose mix_pose(const Pose& a, const Pose& b, float t) {
     const auto limb = [t](const Limb& p, const Limb& q) {
         return Limb{p.swing + (q.swing - p.swing) * t, p.bend + (q.bend - p.bend) * t};
     };
-    return {limb(a.near_arm, b.near_arm), limb(a.far_arm, b.far_arm),
-            limb(a.near_leg, b.near_leg), limb(a.far_leg, b.far_leg),
-            a.rise + (b.rise - a.rise) * t};
+    return {limb(a.near_arm, b.near_arm), limb(a.far_arm, b.far_arm), limb(a.near_leg, b.near_leg),
+            limb(a.far_leg, b.far_leg), a.rise + (b.rise - a.rise) * t};
 }
 
 // Rising: arms thrown up, one forward and one back, knees tucked.
@@ -220,7 +220,9 @@ Pose rise_pose(float lift) {
 
 // Falling: arms spread up and out, legs loose and apart.
 Pose fall_pose(float flail) {
-    return {{0.32f - flail, 0.06f}, {-0.30f + flail, -0.05f}, {0.06f + flail, 0.05f},
+    return {{0.32f - flail, 0.06f},
+            {-0.30f + flail, -0.05f},
+            {0.06f + flail, 0.05f},
             {-0.06f, 0.08f + flail}};
 }
 
@@ -253,8 +255,7 @@ Image draw_player_sheet() {
     std::vector<Image> start_fall;
     for (int i = 0; i < START_FALL_FRAMES; ++i) {
         const float t = (static_cast<float>(i) + 1.0f) / (START_FALL_FRAMES + 1);
-        start_fall.push_back(
-            draw_in_air(mix_pose(rise_pose(0.03f), fall_pose(0.0f), t), standing));
+        start_fall.push_back(draw_in_air(mix_pose(rise_pose(0.03f), fall_pose(0.0f), t), standing));
     }
     put_row(sheet, START_FALL_ROW, start_fall.data(), START_FALL_FRAMES);
 

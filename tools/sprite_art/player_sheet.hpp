@@ -16,11 +16,11 @@ inline constexpr int PLAYER_BODY_X = 40;
 inline constexpr int PLAYER_BODY_Y = 34;
 
 // Rows of the sheet and the frames that the game's animations show of them.
-inline constexpr int IDLE_ROW = 0;  // frame 0 only
-inline constexpr int WALK_ROW = 1;  // frames 0 to 9, a full stride cycle
-inline constexpr int RISE_ROW = 2;  // frames 0 and 1
+inline constexpr int IDLE_ROW = 0;        // frame 0 only
+inline constexpr int WALK_ROW = 1;        // frames 0 to 9, a full stride cycle
+inline constexpr int RISE_ROW = 2;        // frames 0 and 1
 inline constexpr int START_FALL_ROW = 3;  // frames 0 to 3
-inline constexpr int FALL_ROW = 4;  // frames 0 and 1
+inline constexpr int FALL_ROW = 4;        // frames 0 and 1
 inline constexpr int WALK_FRAMES = 10;
 inline constexpr int RISE_FRAMES = 2;
 inline constexpr int START_FALL_FRAMES = 4;

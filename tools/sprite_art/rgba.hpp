@@ -49,8 +49,8 @@ constexpr Rgba with_alpha(Rgba c, std::uint8_t alpha) { return {c.r, c.g, c.b, a
 
 // Prints rgba(r, g, b, a), for messages about a pixel.
 inline std::ostream& operator<<(std::ostream& out, Rgba c) {
-    return out << "rgba(" << int{c.r} << ", " << int{c.g} << ", " << int{c.b} << ", "
-               << int{c.a} << ")";
+    return out << "rgba(" << int{c.r} << ", " << int{c.g} << ", " << int{c.b} << ", " << int{c.a}
+               << ")";
 }
 
 }  // namespace quarnelis::sprite_art

@@ -46,8 +46,7 @@ void fill_capsule(Image& image, Point a, Point b, float radius, Rgba color) {
     fill_where(image, std::min(a.x, b.x) - radius, std::min(a.y, b.y) - radius,
                std::max(a.x, b.x) + radius, std::max(a.y, b.y) + radius, color,
                [&](float x, float y) {
-                   float t = length2 > 0.0f ? ((x - a.x) * abx + (y - a.y) * aby) / length2
-                                            : 0.0f;
+                   float t = length2 > 0.0f ? ((x - a.x) * abx + (y - a.y) * aby) / length2 : 0.0f;
                    t = std::clamp(t, 0.0f, 1.0f);
                    const float dx = x - (a.x + abx * t);
                    const float dy = y - (a.y + aby * t);
@@ -55,8 +54,8 @@ void fill_capsule(Image& image, Point a, Point b, float radius, Rgba color) {
                });
 }
 
-void fill_rounded_rect(Image& image, float left, float top, float right, float bottom,
-                       float radius, Rgba color) {
+void fill_rounded_rect(Image& image, float left, float top, float right, float bottom, float radius,
+                       Rgba color) {
     fill_where(image, left, top, right, bottom, color, [&](float x, float y) {
         if (x < left || x > right || y < top || y > bottom) {
             return false;
@@ -92,8 +91,10 @@ float sin_turns(float turns) {
     // Taylor series of sin(2 pi t) to the 11th power: error below 1e-6 on the interval.
     const float x = t * 6.28318531f;
     const float x2 = x * x;
-    return x * (1.0f - x2 / 6.0f * (1.0f - x2 / 20.0f * (1.0f - x2 / 42.0f *
-                                   (1.0f - x2 / 72.0f * (1.0f - x2 / 110.0f)))));
+    return x * (1.0f -
+                x2 / 6.0f *
+                    (1.0f - x2 / 20.0f *
+                                (1.0f - x2 / 42.0f * (1.0f - x2 / 72.0f * (1.0f - x2 / 110.0f)))));
 }
 
 float cos_turns(float turns) { return sin_turns(turns + 0.25f); }

@@ -16,8 +16,8 @@ void fill_ellipse(Image& image, Point centre, float radius_x, float radius_y, Rg
 // A thick line with round ends: every point within `radius` of the segment a-b.
 void fill_capsule(Image& image, Point a, Point b, float radius, Rgba color);
 // A rectangle from (left, top) to (right, bottom) with corners rounded by `radius`.
-void fill_rounded_rect(Image& image, float left, float top, float right, float bottom,
-                       float radius, Rgba color);
+void fill_rounded_rect(Image& image, float left, float top, float right, float bottom, float radius,
+                       Rgba color);
 
 // The picture with every transparent pixel that touches an opaque one (sideways or up and
 // down) turned into the outline colour.

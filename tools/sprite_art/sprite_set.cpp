@@ -38,8 +38,9 @@ std::vector<SpriteFile> sprite_files(const FontFace& font) {
         {icon_path("Mouse_Right_Key_Dark.png"), [] { return draw_mouse_icon(MouseButton::Right); }},
     };
     for (const char digit : {'1', '2', '9', '0'}) {
-        files.push_back({icon_path(std::string(1, digit) + "_Key_Dark.png"),
-                         [&font, digit] { return draw_key_icon(font, static_cast<char32_t>(digit)); }});
+        files.push_back({icon_path(std::string(1, digit) + "_Key_Dark.png"), [&font, digit] {
+                             return draw_key_icon(font, static_cast<char32_t>(digit));
+                         }});
     }
     return files;
 }

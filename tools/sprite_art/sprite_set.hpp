@@ -24,7 +24,6 @@ std::vector<SpriteFile> sprite_files(const FontFace& font);
 // Draws every file and writes it under the folder (the game's "sprites" folder, or any
 // other), the labels in the font read from `font_path`; throws std::runtime_error when the
 // font cannot be read or a file cannot be written.
-void write_sprite_set(const std::filesystem::path& folder,
-                      const std::filesystem::path& font_path);
+void write_sprite_set(const std::filesystem::path& folder, const std::filesystem::path& font_path);
 
 }  // namespace quarnelis::sprite_art

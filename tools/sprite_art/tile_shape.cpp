@@ -9,16 +9,16 @@ using engine::TileStyle;
 
 TileShape shape_of(TileStyle style) {
     switch (style) {
-    case TileStyle::CornerTopLeft:
-        return {.corner_top_left = true};
-    case TileStyle::CornerTopRight:
-        return {.corner_top_right = true};
-    case TileStyle::CornerBottomLeft:
-        return {.corner_bottom_left = true};
-    case TileStyle::CornerBottomRight:
-        return {.corner_bottom_right = true};
-    default:
-        break;
+        case TileStyle::CornerTopLeft:
+            return {.corner_top_left = true};
+        case TileStyle::CornerTopRight:
+            return {.corner_top_right = true};
+        case TileStyle::CornerBottomLeft:
+            return {.corner_bottom_left = true};
+        case TileStyle::CornerBottomRight:
+            return {.corner_bottom_right = true};
+        default:
+            break;
     }
     // Every other style is what the autotiling gives for one set of connected sides.
     for (unsigned sides = 0; sides < 16; ++sides) {

@@ -66,8 +66,7 @@ EdgeDistance edge_distance(const TileShape& shape, const EdgeStyle& style, int x
         if (open && dx < r && dy < r) {
             const float ox = r - dx;
             const float oy = r - dy;
-            nearest = {std::min(nearest.distance, r - std::sqrt(ox * ox + oy * oy)),
-                       nearest.side};
+            nearest = {std::min(nearest.distance, r - std::sqrt(ox * ox + oy * oy)), nearest.side};
         }
     };
     round_corner(shape.left && shape.top, left, top);
@@ -93,12 +92,12 @@ EdgeDistance edge_distance(const TileShape& shape, const EdgeStyle& style, int x
 // Light falls from above: the rim under an open top is lit, the others shaded.
 float rim_factor(Side side) {
     switch (side) {
-    case Side::Top:
-        return 1.18f;
-    case Side::Bottom:
-        return 0.7f;
-    default:
-        return 0.84f;
+        case Side::Top:
+            return 1.18f;
+        case Side::Bottom:
+            return 0.7f;
+        default:
+            return 0.84f;
     }
 }
 
@@ -190,8 +189,8 @@ Grass grass_pattern() {
     // Blades: every other column or so stands a row or two higher than its neighbours.
     for (int x = 0; x < TILE_SIZE; ++x) {
         const float value = noise.value(static_cast<float>(x) * 4.0f, 0.0f);
-        grass.tips[static_cast<std::size_t>(x)] = (x % 2 == 0) ? (value > 0.1f ? 0 : 1)
-                                                             : (value > -0.3f ? 1 : 2);
+        grass.tips[static_cast<std::size_t>(x)] =
+            (x % 2 == 0) ? (value > 0.1f ? 0 : 1) : (value > -0.3f ? 1 : 2);
     }
     return grass;
 }

@@ -21,9 +21,7 @@ constexpr std::uint64_t STONE_SEED = 303;
 
 int wrap(int value) { return ((value % TILE_SIZE) + TILE_SIZE) % TILE_SIZE; }
 
-void set_wrapped(Image& texture, int x, int y, Rgba color) {
-    texture.set(wrap(x), wrap(y), color);
-}
+void set_wrapped(Image& texture, int x, int y, Rgba color) { texture.set(wrap(x), wrap(y), color); }
 
 int draw_below(ChaCha12Rng& rng, int bound) {
     return static_cast<int>(rng.next_u32() % static_cast<std::uint32_t>(bound));
@@ -61,9 +59,7 @@ void draw_pebble(Image& texture, int x, int y, int w, int h) {
 
 }  // namespace
 
-Rgba texel_wrapped(const Image& texture, int x, int y) {
-    return texture.at(wrap(x), wrap(y));
-}
+Rgba texel_wrapped(const Image& texture, int x, int y) { return texture.at(wrap(x), wrap(y)); }
 
 Image dirt_texture() {
     Image texture(TILE_SIZE, TILE_SIZE);
@@ -114,8 +110,8 @@ Image wood_texture() {
             const int y = top + row;
             for (int x = 0; x < TILE_SIZE; ++x) {
                 // Grain: bands that wander along the plank, read across its rows.
-                const float wave = grain.value(static_cast<float>(x),
-                                               static_cast<float>(plank * 8 + 3));
+                const float wave =
+                    grain.value(static_cast<float>(x), static_cast<float>(plank * 8 + 3));
                 const float across = static_cast<float>(row) + wave * 3.0f;
                 const int band = static_cast<int>(across + 8.0f) % 3;
                 Rgba color = band == 0 ? shade(tone, 0.86f) : tone;
@@ -171,14 +167,14 @@ Image stone_texture() {
             // Which block of the course, and the column inside it.
             const int block = (x >= joints[0] && x < joints[1]) ? 0 : 1;
             const int start = block == 0 ? joints[0] : joints[1];
-            const int width = block == 0 ? joints[1] - joints[0]
-                                         : TILE_SIZE - (joints[1] - joints[0]);
+            const int width =
+                block == 0 ? joints[1] - joints[0] : TILE_SIZE - (joints[1] - joints[0]);
             const int column = wrap(x - start);
             const Rgba tone = BLOCK_TONES[static_cast<std::size_t>(course * 2 + block)];
             const float grain = speckle.value(static_cast<float>(x), static_cast<float>(y));
-            Rgba color = shade(tone, 1.0f + 0.12f * static_cast<float>(
-                                                     banded_level(grain * 2.0f + 1.0f, 3,
-                                                                  0.5f, x, y) - 1));
+            Rgba color = shade(
+                tone, 1.0f + 0.12f * static_cast<float>(
+                                         banded_level(grain * 2.0f + 1.0f, 3, 0.5f, x, y) - 1));
             if (row == COURSE_ROWS - 1 || column == width - 1) {
                 color = MORTAR;
             } else if (row == 0 || column == 0) {
@@ -191,8 +187,15 @@ Image stone_texture() {
     }
     // A few cracks.
     const Rgba crack = shade(BLOCK_TONES[0], 0.62f);
-    for (const auto& [x, y] : {std::pair{5, 6}, {6, 7}, {6, 8}, {7, 9}, {27, 20}, {28, 21},
-                               {28, 22}, {14, 24}, {15, 24}}) {
+    for (const auto& [x, y] : {std::pair{5, 6},
+                               {6, 7},
+                               {6, 8},
+                               {7, 9},
+                               {27, 20},
+                               {28, 21},
+                               {28, 22},
+                               {14, 24},
+                               {15, 24}}) {
         texture.set(x, y, crack);
     }
     return texture;

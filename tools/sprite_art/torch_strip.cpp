@@ -35,8 +35,7 @@ constexpr std::array<FlameLayer, 4> FLAME = {{
 }};
 
 // A teardrop around `centre`, its tip `height` above, bent by `lean` pixels at the tip.
-void fill_teardrop(Image& image, Point centre, float radius, float height, float lean,
-                   Rgba color) {
+void fill_teardrop(Image& image, Point centre, float radius, float height, float lean, Rgba color) {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const float px = static_cast<float>(x) + 0.5f;

@@ -92,13 +92,11 @@ struct AxisPlace {
 AxisPlace place(int frame_coordinate, bool low_open, bool high_open) {
     const float margin = static_cast<float>(WALL_MARGIN);
     if (frame_coordinate < WALL_MARGIN) {
-        return {true, low_open,
-                (margin - static_cast<float>(frame_coordinate) - 0.5f) / margin};
+        return {true, low_open, (margin - static_cast<float>(frame_coordinate) - 0.5f) / margin};
     }
     if (frame_coordinate >= WALL_MARGIN + TILE_SIZE) {
         return {true, high_open,
-                (static_cast<float>(frame_coordinate - WALL_MARGIN - TILE_SIZE) + 0.5f) /
-                    margin};
+                (static_cast<float>(frame_coordinate - WALL_MARGIN - TILE_SIZE) + 0.5f) / margin};
     }
     return {false, false, 0.0f};
 }
@@ -142,7 +140,8 @@ Image draw_dirt_wall_strip() {
                 // The fading margin darkens as it thins, like a shadow.
                 const Rgba texel = texel_wrapped(texture, fx - WALL_MARGIN, fy - WALL_MARGIN);
                 const Rgba color = shade(texel, 0.7f + 0.3f * alpha);
-                strip.set(column * WALL_FRAME_SIZE + fx, fy, with_alpha(color, to_channel(alpha * 255.0f)));
+                strip.set(column * WALL_FRAME_SIZE + fx, fy,
+                          with_alpha(color, to_channel(alpha * 255.0f)));
             }
         }
     }

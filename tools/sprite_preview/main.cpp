@@ -53,13 +53,14 @@ void blend_frame(Image& scene, const Image& strip, int column, int size, int x, 
 
 // The view from world tile (x0, y0), width x height tiles; a player body with its top-left
 // corner at world pixel (player_x, player_y) unless player_x is negative.
-Image render(const Art& art, World& world, std::int64_t x0, std::int64_t y0, int width,
-             int height, std::int64_t player_x = -1, std::int64_t player_y = 0) {
+Image render(const Art& art, World& world, std::int64_t x0, std::int64_t y0, int width, int height,
+             std::int64_t player_x = -1, std::int64_t player_y = 0) {
     Image scene(width * TILE_SIZE, height * TILE_SIZE);
     for (int y = 0; y < scene.height(); ++y) {
         for (int x = 0; x < scene.width(); ++x) {
-            scene.set(x, y, art.background.at(x / BACKGROUND_SCALE % BACKGROUND_WIDTH,
-                                              y / BACKGROUND_SCALE % BACKGROUND_HEIGHT));
+            scene.set(x, y,
+                      art.background.at(x / BACKGROUND_SCALE % BACKGROUND_WIDTH,
+                                        y / BACKGROUND_SCALE % BACKGROUND_HEIGHT));
         }
     }
     // One cell more on every side, for the margins of walls just outside the view.
@@ -146,39 +147,40 @@ World shapes_world() {
                 set_wall(world.walls, 1, wx, wy);
             }
             switch (SHAPE_TILES[y][x]) {
-            case 'x': {
-                // As world generation grows grass, column by column from the top.
-                const bool open_above = tile_at(world.tiles, wx, wy - 1)->tile_type.kind ==
-                                        TileKind::Empty;
-                const bool grass = open_above || grass_corner_rule(world.tiles, wx, wy);
-                set_tile(world.tiles, grass ? TileKind::Grass : TileKind::Dirt, wx, wy);
-                if (grass && tile_at(world.tiles, wx - 1, wy)->tile_type.kind == TileKind::Dirt &&
-                    grass_corner_rule(world.tiles, wx - 1, wy)) {
-                    set_tile(world.tiles, TileKind::Grass, wx - 1, wy);
+                case 'x': {
+                    // As world generation grows grass, column by column from the top.
+                    const bool open_above =
+                        tile_at(world.tiles, wx, wy - 1)->tile_type.kind == TileKind::Empty;
+                    const bool grass = open_above || grass_corner_rule(world.tiles, wx, wy);
+                    set_tile(world.tiles, grass ? TileKind::Grass : TileKind::Dirt, wx, wy);
+                    if (grass &&
+                        tile_at(world.tiles, wx - 1, wy)->tile_type.kind == TileKind::Dirt &&
+                        grass_corner_rule(world.tiles, wx - 1, wy)) {
+                        set_tile(world.tiles, TileKind::Grass, wx - 1, wy);
+                    }
+                    break;
                 }
-                break;
-            }
-            case 'w':
-                set_tile(world.tiles, TileKind::Wood, wx, wy);
-                break;
-            case 's':
-                set_tile(world.tiles, TileKind::Stone, wx, wy);
-                break;
-            case 'T':
-            case '<':
-            case '>': {
-                set_tile(world.tiles, TileKind::Torch, wx, wy);
-                const auto attachment = SHAPE_TILES[y][x] == 'T'
-                                            ? TorchAttachment::Alone
-                                            : (SHAPE_TILES[y][x] == '<'
-                                                   ? TorchAttachment::AttachedLeft
-                                                   : TorchAttachment::AttachedRight);
-                tile_at(world.tiles, wx, wy)
-                    ->set_type(TileKind::Torch, static_cast<std::uint8_t>(attachment));
-                break;
-            }
-            default:
-                break;
+                case 'w':
+                    set_tile(world.tiles, TileKind::Wood, wx, wy);
+                    break;
+                case 's':
+                    set_tile(world.tiles, TileKind::Stone, wx, wy);
+                    break;
+                case 'T':
+                case '<':
+                case '>': {
+                    set_tile(world.tiles, TileKind::Torch, wx, wy);
+                    const auto attachment =
+                        SHAPE_TILES[y][x] == 'T'
+                            ? TorchAttachment::Alone
+                            : (SHAPE_TILES[y][x] == '<' ? TorchAttachment::AttachedLeft
+                                                        : TorchAttachment::AttachedRight);
+                    tile_at(world.tiles, wx, wy)
+                        ->set_type(TileKind::Torch, static_cast<std::uint8_t>(attachment));
+                    break;
+                }
+                default:
+                    break;
             }
         }
     }
@@ -216,8 +218,8 @@ int main(int argc, char** argv) {
         ++ground;
     }
     write_file(folder / "surface.png",
-               encode_png(render(art, world, SPAWN_X - 30, ground - 14, 60, 34,
-                                 SPAWN_X * TILE_SIZE, ground * TILE_SIZE - PLAYER_BODY_HEIGHT)));
+               encode_png(render(art, world, SPAWN_X - 30, ground - 14, 60, 34, SPAWN_X * TILE_SIZE,
+                                 ground * TILE_SIZE - PLAYER_BODY_HEIGHT)));
     write_file(folder / "caves.png", encode_png(render(art, world, 0, 30, 60, 34)));
     return 0;
 }

@@ -1,6 +1,5 @@
 #include "sprite_art/image.hpp"
 
-
 #include <gtest/gtest.h>
 
 namespace quarnelis::sprite_art {
@@ -11,11 +10,11 @@ TEST(ImageTest, OverLaysStraightAlphaColours) {
         Rgba top, bottom, expected;
     };
     const Case cases[] = {
-        {rgb(0xff0000), rgb(0x0000ff), rgb(0xff0000)},                  // opaque top wins
-        {TRANSPARENT, rgb(0x0000ff), rgb(0x0000ff)},                    // clear top: no change
-        {{255, 0, 0, 128}, rgb(0x0000ff), {128, 0, 127, 255}},          // half over opaque
-        {{255, 0, 0, 128}, TRANSPARENT, {255, 0, 0, 128}},              // over nothing: itself
-        {{255, 0, 0, 128}, {0, 0, 255, 128}, {170, 0, 85, 192}},        // half over half
+        {rgb(0xff0000), rgb(0x0000ff), rgb(0xff0000)},            // opaque top wins
+        {TRANSPARENT, rgb(0x0000ff), rgb(0x0000ff)},              // clear top: no change
+        {{255, 0, 0, 128}, rgb(0x0000ff), {128, 0, 127, 255}},    // half over opaque
+        {{255, 0, 0, 128}, TRANSPARENT, {255, 0, 0, 128}},        // over nothing: itself
+        {{255, 0, 0, 128}, {0, 0, 255, 128}, {170, 0, 85, 192}},  // half over half
     };
     for (const Case& c : cases) {
         EXPECT_EQ(over(c.top, c.bottom), c.expected);

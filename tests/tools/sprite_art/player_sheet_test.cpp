@@ -40,8 +40,8 @@ struct ShownRow {
     int frames;
     bool standing;
 };
-constexpr ShownRow SHOWN[] = {{0, 1, true}, {1, 10, true}, {2, 2, false}, {3, 4, false},
-                              {4, 2, false}};
+constexpr ShownRow SHOWN[] = {
+    {0, 1, true}, {1, 10, true}, {2, 2, false}, {3, 4, false}, {4, 2, false}};
 
 TEST(PlayerSheetTest, ShownFramesHoldTheWholeFigureOverItsBodyBox) {
     const Image sheet = draw_player_sheet();

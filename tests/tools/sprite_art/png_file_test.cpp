@@ -36,9 +36,10 @@ Image sample_image() {
     Image image(5, 3);
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            image.set(x, y, {static_cast<std::uint8_t>(x * 50), static_cast<std::uint8_t>(y * 90),
-                             static_cast<std::uint8_t>(200 - x * 10),
-                             static_cast<std::uint8_t>(x * 60 + y)});
+            image.set(
+                x, y,
+                {static_cast<std::uint8_t>(x * 50), static_cast<std::uint8_t>(y * 90),
+                 static_cast<std::uint8_t>(200 - x * 10), static_cast<std::uint8_t>(x * 60 + y)});
         }
     }
     return image;

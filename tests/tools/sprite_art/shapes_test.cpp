@@ -1,6 +1,5 @@
 #include "sprite_art/shapes.hpp"
 
-
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -99,7 +99,9 @@ TEST(SpriteSetTest, ComparisonNamesEveryFileThatDiffersIsMissingOrIsExtra) {
 }
 
 std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
+    const auto byte = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i]));
+    };
     return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
 }
 

@@ -19,7 +19,8 @@ Rgba frame_pixel(const Image& strip, int column, int x, int y) {
 
 // The strips of the solid kinds without grass, by name.
 Image draw_strip(const std::string& name) {
-    return name == "Dirt" ? draw_dirt_strip() : (name == "Wood" ? draw_wood_strip() : draw_stone_strip());
+    return name == "Dirt" ? draw_dirt_strip()
+                          : (name == "Wood" ? draw_wood_strip() : draw_stone_strip());
 }
 
 class SolidStripTest : public ::testing::TestWithParam<std::string> {};
@@ -39,7 +40,8 @@ TEST_P(SolidStripTest, ConnectedSidesShowTheTextureUpToTheEdge) {
             return !(open_before && t < RIM) && !(open_after && t > last - RIM);
         };
         for (int t = 0; t < TILE_SIZE; ++t) {
-            const auto check = [&](bool open, bool before, bool after, int x, int y, const char* side) {
+            const auto check = [&](bool open, bool before, bool after, int x, int y,
+                                   const char* side) {
                 if (!open && clear(before, after, t)) {
                     EXPECT_EQ(frame_pixel(strip, column, x, y), frame_pixel(strip, middle, x, y))
                         << "column " << column << ", " << side << " side at " << t;
@@ -112,7 +114,8 @@ TEST(GrassStripTest, GrassGrowsOnOpenTopsAndInTheCornersUnderARim) {
         const TileShape& shape = shapes[column];
         SCOPED_TRACE("column " + std::to_string(column));
         // The top quarters have grass when the top is open or their corner is.
-        EXPECT_EQ(green_pixels(grass, column, 0, 0, QUARTER) > 0, shape.top || shape.corner_top_left);
+        EXPECT_EQ(green_pixels(grass, column, 0, 0, QUARTER) > 0,
+                  shape.top || shape.corner_top_left);
         EXPECT_EQ(green_pixels(grass, column, QUARTER, 0, QUARTER) > 0,
                   shape.top || shape.corner_top_right);
         EXPECT_EQ(green_pixels(grass, column, 0, QUARTER, QUARTER) > 0,
