@@ -40,17 +40,18 @@ struct EdgeDistance {
 
 constexpr float FAR_INSIDE = 1000.0f;
 
+float offset_at(const EdgeOffsets& offsets, int along) {
+    return static_cast<float>(offsets[static_cast<std::size_t>(along)]);
+}
+
 EdgeDistance edge_distance(const TileShape& shape, const EdgeStyle& style, int x, int y) {
     const float cx = static_cast<float>(x) + 0.5f;
     const float cy = static_cast<float>(y) + 0.5f;
     const float size = static_cast<float>(TILE_SIZE);
-    const auto i = [](int value) { return static_cast<std::size_t>(value); };
-    const float left = shape.left ? cx - static_cast<float>(style.left[i(y)]) : FAR_INSIDE;
-    const float right =
-        shape.right ? size - cx - static_cast<float>(style.right[i(y)]) : FAR_INSIDE;
-    const float top = shape.top ? cy - static_cast<float>(style.top[i(x)]) : FAR_INSIDE;
-    const float bottom =
-        shape.bottom ? size - cy - static_cast<float>(style.bottom[i(x)]) : FAR_INSIDE;
+    const float left = shape.left ? cx - offset_at(style.left, y) : FAR_INSIDE;
+    const float right = shape.right ? size - cx - offset_at(style.right, y) : FAR_INSIDE;
+    const float top = shape.top ? cy - offset_at(style.top, x) : FAR_INSIDE;
+    const float bottom = shape.bottom ? size - cy - offset_at(style.bottom, x) : FAR_INSIDE;
     EdgeDistance nearest{left, Side::Left};
     for (const EdgeDistance candidate :
          {EdgeDistance{right, Side::Right}, EdgeDistance{top, Side::Top},
@@ -209,6 +210,83 @@ Rgba grass_color(float into, float deep, int x, int y) {
     return bayer_threshold(x * 3, y) < 0.2f ? GRASS_MID_DARK : GRASS_MID;
 }
 
+// Where a pixel lies in a frame's grass: how far in from the grass's open edge, and how
+// deep the grass is there. A pixel in reach of several patches of grass (the top and a
+// side, say) belongs to the one it lies furthest inside.
+struct GrassPlace {
+    float into = 0.0f;
+    float deep = -1.0f;  // below 0: out of reach of any grass
+
+    void offer(float pixel_into, float grass_deep) {
+        if (pixel_into >= 0.0f && grass_deep - pixel_into > deep - into) {
+            into = pixel_into;
+            deep = grass_deep;
+        }
+    }
+};
+
+GrassPlace grass_place(const TileShape& shape, const EdgeStyle& edge, const Grass& grass,
+                       const EdgeDistance& outline, int x, int y) {
+    const float cx = static_cast<float>(x) + 0.5f;
+    const float cy = static_cast<float>(y) + 0.5f;
+    const float size = static_cast<float>(TILE_SIZE);
+    GrassPlace place;
+    if (shape.top) {
+        place.offer(cy - offset_at(grass.tips, x),
+                    static_cast<float>(GRASS_DEPTH) + offset_at(grass.depth, x));
+        // Down an open side the grass narrows toward the bottom. Near the rounded top
+        // corner the outline's own distance follows the rounding.
+        const float drape = DRAPE_WIDTH * (1.0f - 0.5f * cy / size) + offset_at(grass.side, y);
+        const bool at_corner = outline.side == Side::Top;
+        if (shape.left) {
+            const bool near = at_corner || outline.side == Side::Left;
+            place.offer(near ? outline.distance : cx - offset_at(edge.left, y), drape);
+        }
+        if (shape.right) {
+            const bool near = at_corner || outline.side == Side::Right;
+            place.offer(near ? outline.distance : size - cx - offset_at(edge.right, y), drape);
+        }
+    }
+    const auto corner = [&](bool open, float dx, float dy) {
+        if (open) {
+            place.offer(std::sqrt(dx * dx + dy * dy) - 0.5f, CORNER_GRASS);
+        }
+    };
+    corner(shape.corner_top_left, cx, cy);
+    corner(shape.corner_top_right, size - cx, cy);
+    corner(shape.corner_bottom_left, cx, size - cy);
+    corner(shape.corner_bottom_right, size - cx, size - cy);
+    return place;
+}
+
+Image draw_grass_frame(const Image& dirt, const Grass& grass, const TileShape& shape) {
+    // The corners of a grass tile are not cut: grass fills them instead.
+    TileShape sides = shape;
+    sides.corner_top_left = sides.corner_top_right = false;
+    sides.corner_bottom_left = sides.corner_bottom_right = false;
+    EdgeStyle edge = dirt_edge();
+    if (shape.top) {
+        edge.top = grass.tips;
+    }
+    Image frame = draw_frame(dirt, sides, edge);
+    for (int y = 0; y < TILE_SIZE; ++y) {
+        for (int x = 0; x < TILE_SIZE; ++x) {
+            const EdgeDistance outline = edge_distance(sides, edge, x, y);
+            if (outline.distance < 0.0f) {
+                continue;
+            }
+            const GrassPlace place = grass_place(shape, edge, grass, outline, x, y);
+            if (place.into < place.deep) {
+                frame.set(x, y, grass_color(place.into, place.deep, x, y));
+            } else if (place.deep >= 0.0f && place.into < place.deep + 1.0f) {
+                // The grass casts a row of shadow on the earth under it.
+                frame.set(x, y, shade(frame.at(x, y), 0.72f));
+            }
+        }
+    }
+    return frame;
+}
+
 }  // namespace
 
 Image draw_dirt_strip() { return draw_strip(dirt_texture(), tile_strip_shapes(), dirt_edge()); }
@@ -227,78 +305,8 @@ Image draw_grass_strip() {
     const auto shapes = grass_strip_shapes();
     Image strip(GRASS_FRAMES * TILE_SIZE, TILE_SIZE);
     for (int column = 0; column < GRASS_FRAMES; ++column) {
-        const TileShape& shape = shapes[static_cast<std::size_t>(column)];
-        // The corners of a grass tile are not cut: grass fills them instead.
-        TileShape sides = shape;
-        sides.corner_top_left = sides.corner_top_right = false;
-        sides.corner_bottom_left = sides.corner_bottom_right = false;
-        EdgeStyle edge = dirt_edge();
-        if (shape.top) {
-            edge.top = grass.tips;
-        }
-        Image frame = draw_frame(dirt, sides, edge);
-        for (int y = 0; y < TILE_SIZE; ++y) {
-            for (int x = 0; x < TILE_SIZE; ++x) {
-                const EdgeDistance outline = edge_distance(sides, edge, x, y);
-                if (outline.distance < 0.0f) {
-                    continue;
-                }
-                const float cx = static_cast<float>(x) + 0.5f;
-                const float cy = static_cast<float>(y) + 0.5f;
-                const float size = static_cast<float>(TILE_SIZE);
-                const auto at = [](const EdgeOffsets& offsets, int i) {
-                    return static_cast<float>(offsets[static_cast<std::size_t>(i)]);
-                };
-                // Each source of grass: how far in the pixel is and how deep the grass
-                // is there; the pixel takes the source it lies furthest inside.
-                float best = -1.0f;
-                float into = 0.0f;
-                float deep = 0.0f;
-                const auto offer = [&](float pixel_into, float grass_deep) {
-                    if (pixel_into >= 0.0f && grass_deep - pixel_into > best) {
-                        best = grass_deep - pixel_into;
-                        into = pixel_into;
-                        deep = grass_deep;
-                    }
-                };
-                if (shape.top) {
-                    offer(cy - at(grass.tips, x),
-                          static_cast<float>(GRASS_DEPTH) + at(grass.depth, x));
-                    const float drape = DRAPE_WIDTH * (1.0f - 0.5f * cy / size) + at(grass.side, y);
-                    if (shape.left) {
-                        offer(outline.side == Side::Left || outline.side == Side::Top
-                                  ? outline.distance
-                                  : cx - at(edge.left, y),
-                              drape);
-                    }
-                    if (shape.right) {
-                        offer(outline.side == Side::Right || outline.side == Side::Top
-                                  ? outline.distance
-                                  : size - cx - at(edge.right, y),
-                              drape);
-                    }
-                }
-                const auto corner = [&](bool open, float dx, float dy) {
-                    if (open) {
-                        offer(std::sqrt(dx * dx + dy * dy) - 0.5f, CORNER_GRASS);
-                    }
-                };
-                corner(shape.corner_top_left, cx, cy);
-                corner(shape.corner_top_right, size - cx, cy);
-                corner(shape.corner_bottom_left, cx, size - cy);
-                corner(shape.corner_bottom_right, size - cx, size - cy);
-                if (best < 0.0f) {
-                    continue;
-                }
-                if (into < deep) {
-                    frame.set(x, y, grass_color(into, deep, x, y));
-                } else if (into < deep + 1.0f) {
-                    // The grass casts a row of shadow on the earth under it.
-                    frame.set(x, y, shade(frame.at(x, y), 0.72f));
-                }
-            }
-        }
-        strip.paste(frame, column * TILE_SIZE, 0);
+        strip.paste(draw_grass_frame(dirt, grass, shapes[static_cast<std::size_t>(column)]),
+                    column * TILE_SIZE, 0);
     }
     return strip;
 }
