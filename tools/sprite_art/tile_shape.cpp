@@ -2,6 +2,9 @@
 
 #include "engine/autotile.hpp"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace quarnelis::sprite_art {
 
 using engine::GrassStyle;
@@ -49,22 +52,27 @@ TileShape shape_of(GrassStyle style) {
     return {};
 }
 
-std::array<TileShape, TILE_FRAMES> tile_strip_shapes() {
-    std::array<TileShape, TILE_FRAMES> shapes{};
-    for (int value = 0; value < TILE_FRAMES; ++value) {
-        const auto style = static_cast<TileStyle>(value);
-        shapes[engine::tile_style_column(style)] = shape_of(style);
+namespace {
+
+// Column by column, the shapes of the N styles of a strip laid out by `column_of`.
+template <typename Style, std::size_t N>
+std::array<TileShape, N> strip_shapes(std::uint8_t (*column_of)(Style)) {
+    std::array<TileShape, N> shapes{};
+    for (std::size_t value = 0; value < N; ++value) {
+        const auto style = static_cast<Style>(value);
+        shapes[column_of(style)] = shape_of(style);
     }
     return shapes;
 }
 
+}  // namespace
+
+std::array<TileShape, TILE_FRAMES> tile_strip_shapes() {
+    return strip_shapes<TileStyle, TILE_FRAMES>(engine::tile_style_column);
+}
+
 std::array<TileShape, GRASS_FRAMES> grass_strip_shapes() {
-    std::array<TileShape, GRASS_FRAMES> shapes{};
-    for (int value = 0; value < GRASS_FRAMES; ++value) {
-        const auto style = static_cast<GrassStyle>(value);
-        shapes[engine::grass_style_column(style)] = shape_of(style);
-    }
-    return shapes;
+    return strip_shapes<GrassStyle, GRASS_FRAMES>(engine::grass_style_column);
 }
 
 }  // namespace quarnelis::sprite_art

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 namespace quarnelis::sprite_art {
@@ -20,6 +22,13 @@ TileShape parse(const std::string& open) {
     shape.corner_bottom_left = open.find("bl") != std::string::npos;
     shape.corner_bottom_right = open.find("br") != std::string::npos;
     return shape;
+}
+
+template <std::size_t N>
+void expect_columns(const std::array<TileShape, N>& shapes, const std::string (&expected)[N]) {
+    for (std::size_t column = 0; column < N; ++column) {
+        EXPECT_EQ(shapes[column], parse(expected[column])) << "column " << column;
+    }
 }
 
 TEST(TileShapeTest, EachColumnOfTheTileStripOpensTheSidesOfItsStyle) {
@@ -45,10 +54,7 @@ TEST(TileShapeTest, EachColumnOfTheTileStripOpensTheSidesOfItsStyle) {
         "LRT",   // EndTop
         "LRB",   // EndBottom
     };
-    const auto shapes = tile_strip_shapes();
-    for (int column = 0; column < TILE_FRAMES; ++column) {
-        EXPECT_EQ(shapes[column], parse(expected[column])) << "column " << column;
-    }
+    expect_columns(tile_strip_shapes(), expected);
 }
 
 TEST(TileShapeTest, EachColumnOfTheGrassStripOpensTheSidesOfItsStyle) {
@@ -76,10 +82,7 @@ TEST(TileShapeTest, EachColumnOfTheGrassStripOpensTheSidesOfItsStyle) {
         "LRT",    // EndTop
         "LRB",    // EndBottom
     };
-    const auto shapes = grass_strip_shapes();
-    for (int column = 0; column < GRASS_FRAMES; ++column) {
-        EXPECT_EQ(shapes[column], parse(expected[column])) << "column " << column;
-    }
+    expect_columns(grass_strip_shapes(), expected);
 }
 
 }  // namespace
