@@ -22,24 +22,25 @@ GlyphImage counting_image(std::uint32_t width, std::uint32_t height, std::uint8_
 }
 
 TEST(GlyphAtlasTest, EachImageLiesAtItsLayersTopLeftCorner) {
-    const std::vector<GlyphImage> images = {counting_image(2, 3, 1), counting_image(3, 1, 101)};
+    // The widest image is not the tallest.
+    const std::vector<GlyphImage> images = {counting_image(2, 3, 1), counting_image(4, 1, 101)};
     const GlyphAtlas atlas = GlyphAtlas::pack(images);
 
-    ASSERT_EQ(atlas.layer_width, 3u);
+    ASSERT_EQ(atlas.layer_width, 4u);
     ASSERT_EQ(atlas.layer_height, 3u);
     ASSERT_EQ(atlas.layer_count, 3u);
-    ASSERT_EQ(atlas.pixels.size(), 3u * 3 * 3 * GLYPH_PIXEL_BYTES);
+    ASSERT_EQ(atlas.pixels.size(), 4u * 3 * 3 * GLYPH_PIXEL_BYTES);
     EXPECT_THAT(atlas.layer(0), Each(0));
 
-    // Rows of 3 pixels of 4 bytes; the images' rows are 2 and 3 pixels wide.
-    std::vector<std::uint8_t> first(36, 0);
-    std::vector<std::uint8_t> second(36, 0);
+    // Rows of 4 pixels of 4 bytes; the images' rows are 2 and 4 pixels wide.
+    std::vector<std::uint8_t> first(48, 0);
+    std::vector<std::uint8_t> second(48, 0);
     for (std::uint8_t i = 0; i < 8; ++i) {
         for (std::uint8_t row = 0; row < 3; ++row) {
-            first[row * 12 + i] = static_cast<std::uint8_t>(1 + row * 8 + i);
+            first[row * 16 + i] = static_cast<std::uint8_t>(1 + row * 8 + i);
         }
     }
-    for (std::uint8_t i = 0; i < 12; ++i) {
+    for (std::uint8_t i = 0; i < 16; ++i) {
         second[i] = static_cast<std::uint8_t>(101 + i);
     }
     EXPECT_THAT(atlas.layer(1), ElementsAreArray(first));

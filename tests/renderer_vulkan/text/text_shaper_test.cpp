@@ -32,18 +32,22 @@ TEST(TextShaperTest, OneGlyphPerLetterWithTheFontsAdvances) {
     const std::optional<FontData> data = read_font(FONT_PATH);
     ASSERT_TRUE(data);
     const GlyphRasterizer character_map(*data, 64.0f);
-    const std::u32string_view letters = U"Quarnelis";
+    const TextShaper shaper(*data, 64.0f);
+    const TextShaper small_shaper(*data, 16.0f);
+    const std::string_view letters = "Quarnelis";
 
-    const std::vector<ShapedGlyph> glyphs = TextShaper(*data, 64.0f).shape("Quarnelis");
-    const std::vector<ShapedGlyph> small = TextShaper(*data, 16.0f).shape("Quarnelis");
+    const std::vector<ShapedGlyph> glyphs = shaper.shape(letters);
     ASSERT_EQ(glyphs.size(), letters.size());
-    ASSERT_EQ(small.size(), letters.size());
     for (std::size_t i = 0; i < letters.size(); ++i) {
-        const std::uint16_t id = character_map.glyph_id(letters[i]);
+        const std::uint16_t id = character_map.glyph_id(static_cast<char32_t>(letters[i]));
         EXPECT_EQ(glyphs[i].id, id);
-        // Kerning may move a pen by a pixel.
-        EXPECT_NEAR(glyphs[i].advance, free_type_advance(id), 1.0f);
-        EXPECT_NEAR(small[i].advance * 4.0f, glyphs[i].advance, 4.0f / 64.0f);
+        // Alone, without a neighbour to kern against, the advance is the font's own, to the
+        // shaper's 1/64 pixel.
+        const std::vector<ShapedGlyph> alone = shaper.shape(letters.substr(i, 1));
+        ASSERT_EQ(alone.size(), 1u);
+        EXPECT_NEAR(alone[0].advance, free_type_advance(id), 1.0f / 64.0f);
+        EXPECT_NEAR(small_shaper.shape(letters.substr(i, 1))[0].advance * 4.0f, alone[0].advance,
+                    4.0f / 64.0f);
     }
 }
 
