@@ -69,7 +69,8 @@ constexpr std::int64_t LAST_CHUNK = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t FIRST_CELL = FIRST_CHUNK * CHUNK_CELLS;
 constexpr std::int64_t LAST_CELL = LAST_CHUNK * CHUNK_CELLS + CHUNK_CELLS - 1;
 constexpr std::int64_t FIRST_TILE = FIRST_CHUNK * engine::TILE_CHUNK_SIZE;
-constexpr std::int64_t LAST_TILE = LAST_CHUNK * engine::TILE_CHUNK_SIZE + engine::TILE_CHUNK_SIZE - 1;
+constexpr std::int64_t LAST_TILE =
+    LAST_CHUNK * engine::TILE_CHUNK_SIZE + engine::TILE_CHUNK_SIZE - 1;
 
 constexpr bool in_chunk_range(WorldTilePosition tile) {
     return tile.x >= FIRST_TILE && tile.x <= LAST_TILE && tile.y >= FIRST_TILE &&

@@ -13,8 +13,8 @@ using engine::TileKind;
 namespace {
 
 constexpr std::array<std::string_view, 11> MATERIAL_KIND_NAMES = {
-    "Sand",      "Dirt", "Water", "Stone",           "Methane",  "Smoke",
-    "FireSpark", "Acid", "Fire",  "FlammableMaskKeep", "MaskKeep",
+    "Sand", "Dirt", "Water", "Stone", "Methane", "Smoke",
+    "FireSpark", "Acid", "Fire", "FlammableMaskKeep", "MaskKeep",
 };
 
 constexpr std::array<std::string_view, 6> TILE_KIND_NAMES = {"Empty", "Dirt",  "Grass",

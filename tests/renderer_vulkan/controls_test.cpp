@@ -116,8 +116,8 @@ TEST_P(ControlsBrushTest, OneTickFillsTheCellsUnderTheBrushWithOneMaterial) {
     const BrushCase& c = GetParam();
     camera = c.camera;
     ChaCha12Rng draws = world.engine.updater.rng;
-    const MaterialCell expected =
-        MaterialCell::of(engine::random_material(MaterialKind::Sand, draws), UpdateState::NotUpdatedYet);
+    const MaterialCell expected = MaterialCell::of(
+        engine::random_material(MaterialKind::Sand, draws), UpdateState::NotUpdatedYet);
 
     send({motion(c.mouse_x, c.mouse_y), button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT)});
     update();

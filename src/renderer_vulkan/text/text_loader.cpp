@@ -23,10 +23,11 @@ namespace quarnelis::renderer_vulkan::text {
 
 namespace {
 
+// The standard name ids, 0 to 14.
 constexpr std::array<std::string_view, 15> NAME_IDS = {
-    "Copyright", "Family",      "SubFamily",  "UniqueIdentifier", "FullName",
-    "Version",   "PostScriptName", "Trademark", "Manufacturer",  "Designer",
-    "Description", "VendorUrl", "DesignerUrl", "License",        "LicenseUrl",
+    "Copyright",   "Family",         "SubFamily",   "UniqueIdentifier", "FullName",
+    "Version",     "PostScriptName", "Trademark",   "Manufacturer",     "Designer",
+    "Description", "VendorUrl",      "DesignerUrl", "License",          "LicenseUrl",
 };
 
 // The characters whose placement loading prints.
@@ -96,11 +97,12 @@ std::optional<std::string> name_text(const FT_SfntName& name) {
 // Weight, slant and width in words, each left out where it is the normal one; "regular"
 // when all three are.
 std::string attributes_text(FT_Face face) {
+    // By weight class 100 to 900 and width class 1 to 9; the normal ones are blank.
     constexpr std::array<std::string_view, 9> WEIGHTS = {
         "thin", "extra-light", "light", "", "medium", "semi-bold", "bold", "extra-bold", "black",
     };
     constexpr std::array<std::string_view, 9> WIDTHS = {
-        "ultra-condensed", "extra-condensed", "condensed", "semi-condensed", "",
+        "ultra-condensed", "extra-condensed", "condensed",      "semi-condensed", "",
         "semi-expanded",   "expanded",        "extra-expanded", "ultra-expanded",
     };
     constexpr FT_UShort OBLIQUE_BIT = 1u << 9;

@@ -19,11 +19,11 @@ struct BufferDeleter {
 
 // The blob owns a handle to the bytes, so the font outlives whoever loaded it.
 hb_font_t* create_font(const FontData& font, float size) {
-    auto* owner = new std::shared_ptr<const std::vector<std::uint8_t>>(font.bytes);
-    hb_blob_t* blob = hb_blob_create(
-        reinterpret_cast<const char*>(font.bytes->data()),
-        static_cast<unsigned>(font.bytes->size()), HB_MEMORY_MODE_READONLY, owner,
-        [](void* data) { delete static_cast<std::shared_ptr<const std::vector<std::uint8_t>>*>(data); });
+    using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+    hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(font.bytes->data()),
+                                     static_cast<unsigned>(font.bytes->size()),
+                                     HB_MEMORY_MODE_READONLY, new Bytes(font.bytes),
+                                     [](void* owner) { delete static_cast<Bytes*>(owner); });
     hb_face_t* face = hb_face_create(blob, font.face_index);
     hb_blob_destroy(blob);
     if (hb_face_get_glyph_count(face) == 0) {

@@ -77,7 +77,8 @@ TEST_F(ShapeTextTest, LabelGetsOneVertexPerCharacter) {
         EXPECT_EQ(vertex.dimensions, (std::array{static_cast<float>(glyph.width),
                                                   static_cast<float>(glyph.height)}));
         EXPECT_EQ(vertex.offset[0], static_cast<float>(glyph.left) + pen);
-        EXPECT_EQ(vertex.offset[1], static_cast<float>(glyph.height) - static_cast<float>(glyph.top));
+        EXPECT_EQ(vertex.offset[1],
+                  static_cast<float>(glyph.height) - static_cast<float>(glyph.top));
         pen += shaped[i].advance;
     }
     EXPECT_EQ(vertices[0].offset[0], static_cast<float>(glyph_of(U'M').left));
