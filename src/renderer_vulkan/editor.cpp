@@ -35,20 +35,19 @@ void set_text(EditorLabel& label, std::string text) {
     }
 }
 
-// Takes the entry at one end of a ring and puts the old selection at the other.
+// Takes the entry at one end of a ring and puts the old selection at the other: at the
+// back when stepping to the next entry, at the front when stepping back.
 template <typename T>
-T cycle_forward(std::deque<T>& ring, T selected) {
-    const T next = ring.front();
-    ring.pop_front();
-    ring.push_back(selected);
-    return next;
-}
-
-template <typename T>
-T cycle_backward(std::deque<T>& ring, T selected) {
+T cycle(std::deque<T>& ring, T selected, Editor::Step step) {
+    if (step == Editor::Step::Next) {
+        ring.push_back(selected);
+        const T next = ring.front();
+        ring.pop_front();
+        return next;
+    }
+    ring.push_front(selected);
     const T previous = ring.back();
     ring.pop_back();
-    ring.push_front(selected);
     return previous;
 }
 
@@ -94,26 +93,22 @@ void Editor::toggle_wall_mode() {
 }
 
 void Editor::next_material() {
-    select_material(cycle_forward(material_ring_, selected_material_));
+    select_material(cycle(material_ring_, selected_material_, Step::Next));
 }
 
 void Editor::previous_material() {
-    select_material(cycle_backward(material_ring_, selected_material_));
+    select_material(cycle(material_ring_, selected_material_, Step::Previous));
 }
 
-void Editor::next_block() {
-    if (!wall_mode_) {
-        select_block(cycle_forward(block_ring_, selected_block_));
-    } else if (!wall_ring_.empty()) {
-        select_wall(cycle_forward(wall_ring_, selected_wall_));
-    }
-}
+void Editor::next_block() { cycle_block(Step::Next); }
 
-void Editor::previous_block() {
+void Editor::previous_block() { cycle_block(Step::Previous); }
+
+void Editor::cycle_block(Step step) {
     if (!wall_mode_) {
-        select_block(cycle_backward(block_ring_, selected_block_));
+        select_block(cycle(block_ring_, selected_block_, step));
     } else if (!wall_ring_.empty()) {
-        select_wall(cycle_backward(wall_ring_, selected_wall_));
+        select_wall(cycle(wall_ring_, selected_wall_, step));
     }
 }
 

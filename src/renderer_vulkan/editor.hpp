@@ -86,6 +86,8 @@ struct EditorLabel {
 // selection at the other.
 class Editor {
 public:
+    enum class Step : std::uint8_t { Next, Previous };
+
     // Sand, the Dirt block and the dirt wall selected; block mode.
     Editor();
 
@@ -114,6 +116,7 @@ public:
     const EditorLabel& block_label() const { return block_label_; }
 
 private:
+    void cycle_block(Step step);
     void show_block_selection();
 
     std::deque<engine::MaterialKind> material_ring_;
