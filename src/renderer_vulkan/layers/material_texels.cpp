@@ -61,7 +61,7 @@ constexpr std::uint32_t smoke_color(std::uint8_t density) {
     return rgba(grey, grey, grey, std::min(255u, 255u * density / 100u));
 }
 
-std::uint32_t color_of(engine::Material material) {
+constexpr std::uint32_t color_of(engine::Material material) {
     switch (material.tag) {
         case MaterialTag::Sand1:
             return rgba(221, 213, 128);
@@ -96,6 +96,29 @@ std::uint32_t color_of(engine::Material material) {
     return 0;  // no cell holds another tag
 }
 
+// Every colour, at the tag (the low four bits of its byte) times 256 plus the payload byte
+// that picks among the tag's colours: Fire's first, every other tag's second. A table keeps
+// the fill free of branches on cells of mixed materials.
+constexpr std::array<std::uint32_t, 16 * 256> COLORS = [] {
+    std::array<std::uint32_t, 16 * 256> colors{};
+    for (unsigned tag = 0; tag <= static_cast<unsigned>(MaterialTag::Smoke); ++tag) {
+        for (unsigned payload = 0; payload < 256; ++payload) {
+            const auto byte = static_cast<std::uint8_t>(payload);
+            colors[tag << 8 | payload] = color_of({static_cast<MaterialTag>(tag), byte, byte});
+        }
+    }
+    return colors;
+}();
+
+// The colour word of a cell, 0 when it is empty.
+inline std::uint32_t texel_of(engine::MaterialCell cell) {
+    const unsigned tag = static_cast<unsigned>(cell.mat.tag) & 15;
+    const unsigned payload =
+        tag == static_cast<unsigned>(MaterialTag::Fire) ? cell.mat.payload1 : cell.mat.payload2;
+    const std::uint32_t color = COLORS[tag << 8 | payload];
+    return cell.is_empty() ? 0 : color;
+}
+
 std::uint64_t texels_across(float window_px) {
     const auto px = saturating_cast<std::uint64_t>(window_px);
     // ceil((px + MAX_LEAD_PX) / CELL_PX), without overflow at the top of the range.
@@ -104,7 +127,9 @@ std::uint64_t texels_across(float window_px) {
 
 }  // namespace
 
-std::uint32_t material_color(const engine::MaterialRecord& record) { return color_of(record.mat); }
+std::uint32_t material_color(const engine::MaterialRecord& record) {
+    return texel_of(engine::MaterialCell::of(record));
+}
 
 void MaterialTexels::resize(float window_width, float window_height) {
     texel_width_ = texels_across(window_width);
@@ -139,8 +164,7 @@ void MaterialTexels::fill_material_row(std::size_t row,
     const auto segment = [out](std::size_t offset, std::size_t length,
                                std::span<const engine::MaterialCell> cells) {
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            const engine::MaterialCell cell = cells[i];
-            out[offset + i] = cell.is_empty() ? 0 : color_of(cell.mat);
+            out[offset + i] = texel_of(cells[i]);
         }
         std::fill(out + offset + cells.size(), out + offset + length, 0u);
     };
