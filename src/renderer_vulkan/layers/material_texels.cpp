@@ -28,26 +28,24 @@ constexpr std::uint32_t rgba(std::uint32_t r, std::uint32_t g, std::uint32_t b,
 
 constexpr std::uint32_t MASK_BLUE = rgba(0, 0, 255);
 
-// Fire by life_left: bands that end at the given life, the last one at 255.
-constexpr std::array<std::uint32_t, 256> FIRE_COLORS = [] {
+// Fire by life_left, in bands of life that end at the given value.
+constexpr std::uint32_t fire_color(std::uint8_t life_left) {
     constexpr std::uint32_t RED = rgba(252, 44, 3);
     constexpr std::uint32_t ORANGE = rgba(252, 140, 3);
     constexpr std::uint32_t AMBER = rgba(250, 111, 30);
     constexpr std::uint32_t YELLOW = rgba(255, 217, 28);
     constexpr struct {
-        unsigned last_life;
+        std::uint8_t last_life;
         std::uint32_t color;
     } BANDS[] = {{20, RED},    {30, ORANGE}, {40, AMBER}, {50, RED},    {60, ORANGE},
                  {70, YELLOW}, {80, RED},    {90, ORANGE}, {255, YELLOW}};
-    std::array<std::uint32_t, 256> colors{};
-    unsigned life = 0;
     for (const auto& band : BANDS) {
-        for (; life <= band.last_life; ++life) {
-            colors[life] = band.color;
+        if (life_left <= band.last_life) {
+            return band.color;
         }
     }
-    return colors;
-}();
+    return YELLOW;  // the last band ends at 255
+}
 
 constexpr std::uint32_t fire_spark_color(std::uint8_t life) {
     const std::uint32_t green = life % 3 == 0 ? 150 : life % 2 == 1 ? 255 : 50;
@@ -84,7 +82,7 @@ constexpr std::uint32_t color_of(engine::Material material) {
         case MaterialTag::Acid:
             return rgba(102, 200, 103);
         case MaterialTag::Fire:
-            return FIRE_COLORS[material.as_fire().life_left];
+            return fire_color(material.as_fire().life_left);
         case MaterialTag::FireSpark:
             return fire_spark_color(material.payload2);
         case MaterialTag::MaskKeep:
@@ -111,7 +109,7 @@ constexpr std::array<std::uint32_t, 16 * 256> COLORS = [] {
 }();
 
 // The colour word of a cell, 0 when it is empty.
-inline std::uint32_t texel_of(engine::MaterialCell cell) {
+std::uint32_t texel_of(engine::MaterialCell cell) {
     const unsigned tag = static_cast<unsigned>(cell.mat.tag) & 15;
     const unsigned payload =
         tag == static_cast<unsigned>(MaterialTag::Fire) ? cell.mat.payload1 : cell.mat.payload2;

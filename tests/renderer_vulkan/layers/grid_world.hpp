@@ -8,7 +8,8 @@
 #include <tbb/task_arena.h>
 
 #include <cstdint>
-#include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace quarnelis::renderer_vulkan::testing {
 
@@ -31,10 +32,49 @@ inline RenderView window_view(double camera_x, double camera_y, std::uint64_t wi
     return split_into_chunk_rects(camera_x, camera_y, width, height, VIEW_MARGIN);
 }
 
+// A window and the view of it that the renderer makes.
+struct WindowView {
+    std::string name;  // for the trace of a failure
+    std::uint64_t width;
+    std::uint64_t height;
+    RenderView view;
+};
+
+// Windows of up to 7680 x 4320 pixels at two cameras: near the world's origin, whose views
+// cross the borders at tile and cell 0 on both axes, and near (4096, 4096), whose views
+// cross the next tile-chunk border (tile 128) on both axes or the next material-chunk border
+// (cell 1024) on both axes.
+inline std::vector<WindowView> window_views() {
+    struct Window {
+        std::uint64_t width;
+        std::uint64_t height;
+    };
+    struct Camera {
+        double x;
+        double y;
+    };
+    std::vector<WindowView> views;
+    for (const Window window : {Window{800, 600}, Window{3840, 2160}, Window{7680, 4320}}) {
+        for (const Camera camera : {Camera{-200.5, -150.0}, Camera{3900.0, 3900.75}}) {
+            views.push_back({std::to_string(window.width) + " x " + std::to_string(window.height) +
+                                 " at " + std::to_string(camera.x) + ", " +
+                                 std::to_string(camera.y),
+                             window.width, window.height,
+                             window_view(camera.x, camera.y, window.width, window.height)});
+        }
+    }
+    return views;
+}
+
+// Chunks -1 to 1 on both axes but (1, 0): the views of window_views meet the hole and the
+// world's edge.
+inline const std::vector<engine::ChunkPosition> CHUNKS_WITH_A_HOLE{
+    {-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {0, 0}, {-1, 1}, {0, 1}, {1, 1}};
+
 // A map of empty chunks at the given positions.
 template <typename Chunk>
 engine::ChunkMap<Chunk> chunks_at(engine::ChunkKeyFunction key_function,
-                                  std::initializer_list<engine::ChunkPosition> positions) {
+                                  const std::vector<engine::ChunkPosition>& positions) {
     engine::ChunkMap<Chunk> chunks(key_function);
     for (const engine::ChunkPosition position : positions) {
         chunks.insert(position, Chunk(position));

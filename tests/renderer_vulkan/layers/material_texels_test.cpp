@@ -190,9 +190,8 @@ std::uint32_t expected_texel(const ChunkMap<MaterialChunk>& materials, std::int6
 }
 
 TEST(MaterialTexelsTest, EveryWindowSizeMatchesTheCellByCellRuleOnOneWorkerAndOnAll) {
-    // Chunk (1, 0) and the row of chunks below are missing.
-    auto materials = chunks_at<MaterialChunk>(engine::material_chunk_key,
-                                              {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {0, 0}});
+    auto materials =
+        chunks_at<MaterialChunk>(engine::material_chunk_key, testing::CHUNKS_WITH_A_HOLE);
     std::mt19937 random(3);
     const Material kinds[] = {{MaterialTag::Sand3},       Material::water({}),
                               Material::fire({35, 40}),   Material::fire_spark({}, 7),
@@ -205,33 +204,23 @@ TEST(MaterialTexelsTest, EveryWindowSizeMatchesTheCellByCellRuleOnOneWorkerAndOn
             }
         }
     }
-    struct Window {
-        std::uint64_t width;
-        std::uint64_t height;
-    };
-    for (const Window window : {Window{800, 600}, Window{3840, 2160}, Window{7680, 4320}}) {
-        for (const auto& [camera_x, camera_y] :
-             {std::pair{-2000.5, -1500.0}, std::pair{-100.25, 3900.0}}) {
-            SCOPED_TRACE(::testing::Message() << window.width << " x " << window.height
-                                              << " at " << camera_x << ", " << camera_y);
-            const RenderView view =
-                testing::window_view(camera_x, camera_y, window.width, window.height);
-            MaterialTexels texels;
-            texels.resize(static_cast<float>(window.width), static_cast<float>(window.height));
-            const std::size_t width = texels.texel_width();
-            std::vector<std::uint32_t> all(width * texels.texel_height(), 0xFFFF'FFFF);
-            std::vector<std::uint32_t> one(all.size(), 0xFFFF'FFFF);
-            texels.fill(view, materials, all);
-            testing::on_one_worker([&] { texels.fill(view, materials, one); });
-            ASSERT_EQ(all, one);
-            const engine::WorldMaterialPosition origin = texels.cell_origin();
-            for (std::size_t row = 0; row < texels.texel_height(); ++row) {
-                for (std::size_t column = 0; column < width; ++column) {
-                    ASSERT_EQ(all[column + row * width],
-                              expected_texel(materials, origin.x + std::int64_t(column),
-                                             origin.y + std::int64_t(row)))
-                        << column << ", " << row;
-                }
+    for (const testing::WindowView& window : testing::window_views()) {
+        SCOPED_TRACE(window.name);
+        MaterialTexels texels;
+        texels.resize(static_cast<float>(window.width), static_cast<float>(window.height));
+        const std::size_t width = texels.texel_width();
+        std::vector<std::uint32_t> all(width * texels.texel_height(), 0xFFFF'FFFF);
+        std::vector<std::uint32_t> one(all.size(), 0xFFFF'FFFF);
+        texels.fill(window.view, materials, all);
+        testing::on_one_worker([&] { texels.fill(window.view, materials, one); });
+        ASSERT_EQ(all, one);
+        const engine::WorldMaterialPosition origin = texels.cell_origin();
+        for (std::size_t row = 0; row < texels.texel_height(); ++row) {
+            for (std::size_t column = 0; column < width; ++column) {
+                ASSERT_EQ(all[column + row * width],
+                          expected_texel(materials, origin.x + std::int64_t(column),
+                                         origin.y + std::int64_t(row)))
+                    << column << ", " << row;
             }
         }
     }

@@ -168,11 +168,9 @@ TEST(TileGridTest, ResizeSetsTheGridForTheWindowAndZeroesEveryRecord) {
     }
 }
 
-// Chunks -1 to 1 on both axes but (1, 0), every tile of a random kind, style and mask.
+// Every tile of a random kind, style and mask.
 ChunkMap<TileChunk> random_tiles() {
-    auto tiles = chunks_at<TileChunk>(engine::tile_chunk_key, {{-1, -1}, {0, -1}, {1, -1},
-                                                               {-1, 0}, {0, 0}, {-1, 1},
-                                                               {0, 1}, {1, 1}});
+    auto tiles = chunks_at<TileChunk>(engine::tile_chunk_key, testing::CHUNKS_WITH_A_HOLE);
     std::mt19937 random(11);
     for (auto [key, chunk] : tiles) {
         for (Tile& tile : chunk.tiles) {
@@ -187,38 +185,26 @@ ChunkMap<TileChunk> random_tiles() {
 
 TEST(TileGridTest, EveryWindowSizeMatchesTheTileLookupOnOneWorkerAndOnAll) {
     const ChunkMap<TileChunk> tiles = random_tiles();
-    struct Window {
-        std::uint64_t width;
-        std::uint64_t height;
-    };
-    for (const Window window : {Window{800, 600}, Window{3840, 2160}, Window{7680, 4320}}) {
-        // The view crosses chunk borders on both axes and, at the second camera, the
-        // world's edge and the missing chunk.
-        for (const auto& [camera_x, camera_y] :
-             {std::pair{-200.5, -150.0}, std::pair{3900.0, 3900.75}}) {
-            SCOPED_TRACE(::testing::Message() << window.width << " x " << window.height
-                                            << " at " << camera_x << ", " << camera_y);
-            const RenderView view =
-                testing::window_view(camera_x, camera_y, window.width, window.height);
-            TileGrid all;
-            TileGrid one;
-            for (TileGrid* grid : {&all, &one}) {
-                grid->resize(tiles_across(static_cast<float>(window.width)),
-                             tiles_across(static_cast<float>(window.height)));
-                // An earlier frame elsewhere, which the scan must overwrite.
-                grid->scan_pass(view_from({40, 40}), tiles);
-            }
-            all.scan_pass(view, tiles);
-            testing::on_one_worker([&] { one.scan_pass(view, tiles); });
-            ASSERT_TRUE(std::ranges::equal(all.back_vertices(), one.back_vertices()));
-            ASSERT_TRUE(std::ranges::equal(all.front_vertices(), one.front_vertices()));
-            for (std::size_t j = 0; j < all.grid_height(); ++j) {
-                for (std::size_t i = 0; i < all.grid_width(); ++i) {
-                    ASSERT_EQ(records(all, i, j),
-                              expected_records(tiles, view.tile_origin.x + std::int64_t(i),
-                                               view.tile_origin.y + std::int64_t(j)))
-                        << i << ", " << j;
-                }
+    for (const testing::WindowView& window : testing::window_views()) {
+        SCOPED_TRACE(window.name);
+        TileGrid all;
+        TileGrid one;
+        for (TileGrid* grid : {&all, &one}) {
+            grid->resize(tiles_across(static_cast<float>(window.width)),
+                         tiles_across(static_cast<float>(window.height)));
+            // An earlier frame elsewhere, which the scan must overwrite.
+            grid->scan_pass(view_from({40, 40}), tiles);
+        }
+        all.scan_pass(window.view, tiles);
+        testing::on_one_worker([&] { one.scan_pass(window.view, tiles); });
+        ASSERT_TRUE(std::ranges::equal(all.back_vertices(), one.back_vertices()));
+        ASSERT_TRUE(std::ranges::equal(all.front_vertices(), one.front_vertices()));
+        const engine::WorldTilePosition origin = window.view.tile_origin;
+        for (std::size_t j = 0; j < all.grid_height(); ++j) {
+            for (std::size_t i = 0; i < all.grid_width(); ++i) {
+                ASSERT_EQ(records(all, i, j), expected_records(tiles, origin.x + std::int64_t(i),
+                                                               origin.y + std::int64_t(j)))
+                    << i << ", " << j;
             }
         }
     }

@@ -48,11 +48,15 @@ TEST(WallGridTest, ViewAtMinusOneCopiesEachCornerFromItsOwnChunk) {
     EXPECT_EQ(at(grid, 1, 1), (WallVertex{1, 0}));
 }
 
-TEST(WallGridTest, CellsPastTheWorldsEdgeBecomeEmpty) {
+// Chunk (0, 0) with a wall of style 5 at every tile.
+ChunkMap<WallChunk> one_walled_chunk() {
     auto walls = chunks_at<WallChunk>(engine::tile_chunk_key, {{0, 0}});
-    for (Wall& wall : walls.lookup({0, 0})->walls) {
-        wall = {1, 5};
-    }
+    std::ranges::fill(walls.lookup({0, 0})->walls, Wall{1, 5});
+    return walls;
+}
+
+TEST(WallGridTest, CellsPastTheWorldsEdgeBecomeEmpty) {
+    const auto walls = one_walled_chunk();
     WallGrid grid;
     grid.resize(3, 3);
     grid.scan_pass(view_from({0, 0}), walls);
@@ -66,10 +70,7 @@ TEST(WallGridTest, CellsPastTheWorldsEdgeBecomeEmpty) {
 }
 
 TEST(WallGridTest, ResizeZeroesEveryRecord) {
-    auto walls = chunks_at<WallChunk>(engine::tile_chunk_key, {{0, 0}});
-    for (Wall& wall : walls.lookup({0, 0})->walls) {
-        wall = {1, 5};
-    }
+    const auto walls = one_walled_chunk();
     WallGrid grid;
     grid.resize(60, 34);
     grid.scan_pass(view_from({0, 0}), walls);
@@ -81,9 +82,7 @@ TEST(WallGridTest, ResizeZeroesEveryRecord) {
 }
 
 TEST(WallGridTest, EveryWindowSizeMatchesTheWallLookupOnOneWorkerAndOnAll) {
-    auto walls = chunks_at<WallChunk>(engine::tile_chunk_key, {{-1, -1}, {0, -1}, {1, -1},
-                                                               {-1, 0}, {0, 0}, {-1, 1},
-                                                               {0, 1}, {1, 1}});
+    auto walls = chunks_at<WallChunk>(engine::tile_chunk_key, testing::CHUNKS_WITH_A_HOLE);
     std::mt19937 random(5);
     for (auto [key, chunk] : walls) {
         for (Wall& wall : chunk.walls) {
@@ -91,36 +90,26 @@ TEST(WallGridTest, EveryWindowSizeMatchesTheWallLookupOnOneWorkerAndOnAll) {
             wall = {static_cast<std::uint8_t>(bits & 1), static_cast<std::uint8_t>(bits >> 8)};
         }
     }
-    struct Window {
-        std::uint64_t width;
-        std::uint64_t height;
-    };
-    for (const Window window : {Window{800, 600}, Window{3840, 2160}, Window{7680, 4320}}) {
-        for (const auto& [camera_x, camera_y] :
-             {std::pair{-200.5, -150.0}, std::pair{3900.0, 3900.75}}) {
-            SCOPED_TRACE(::testing::Message() << window.width << " x " << window.height
-                                              << " at " << camera_x << ", " << camera_y);
-            const RenderView view =
-                testing::window_view(camera_x, camera_y, window.width, window.height);
-            WallGrid all;
-            WallGrid one;
-            for (WallGrid* grid : {&all, &one}) {
-                grid->resize(tiles_across(static_cast<float>(window.width)),
-                             tiles_across(static_cast<float>(window.height)));
-                grid->scan_pass(view_from({40, 40}), walls);
-            }
-            all.scan_pass(view, walls);
-            testing::on_one_worker([&] { one.scan_pass(view, walls); });
-            ASSERT_TRUE(std::ranges::equal(all.vertices(), one.vertices()));
-            for (std::size_t j = 0; j < all.grid_height(); ++j) {
-                for (std::size_t i = 0; i < all.grid_width(); ++i) {
-                    const Wall* wall =
-                        engine::wall_at(walls, view.tile_origin.x + std::int64_t(i),
-                                        view.tile_origin.y + std::int64_t(j));
-                    const WallVertex expected =
-                        wall == nullptr ? WallVertex{} : WallVertex{wall->wall_id, wall->style};
-                    ASSERT_EQ(at(all, i, j), expected) << i << ", " << j;
-                }
+    for (const testing::WindowView& window : testing::window_views()) {
+        SCOPED_TRACE(window.name);
+        WallGrid all;
+        WallGrid one;
+        for (WallGrid* grid : {&all, &one}) {
+            grid->resize(tiles_across(static_cast<float>(window.width)),
+                         tiles_across(static_cast<float>(window.height)));
+            grid->scan_pass(view_from({40, 40}), walls);
+        }
+        all.scan_pass(window.view, walls);
+        testing::on_one_worker([&] { one.scan_pass(window.view, walls); });
+        ASSERT_TRUE(std::ranges::equal(all.vertices(), one.vertices()));
+        const engine::WorldTilePosition origin = window.view.tile_origin;
+        for (std::size_t j = 0; j < all.grid_height(); ++j) {
+            for (std::size_t i = 0; i < all.grid_width(); ++i) {
+                const Wall* wall =
+                    engine::wall_at(walls, origin.x + std::int64_t(i), origin.y + std::int64_t(j));
+                const WallVertex expected =
+                    wall == nullptr ? WallVertex{} : WallVertex{wall->wall_id, wall->style};
+                ASSERT_EQ(at(all, i, j), expected) << i << ", " << j;
             }
         }
     }
