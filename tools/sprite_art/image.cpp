@@ -108,8 +108,8 @@ Rgba over(Rgba top, Rgba bottom) {
     const float ba = static_cast<float>(bottom.a) / 255.0f;
     const float out_a = ta + ba * (1.0f - ta);
     const auto channel = [&](std::uint8_t t, std::uint8_t b) {
-        return to_channel((static_cast<float>(t) * ta +
-                           static_cast<float>(b) * ba * (1.0f - ta)) / out_a);
+        return to_channel((static_cast<float>(t) * ta + static_cast<float>(b) * ba * (1.0f - ta)) /
+                          out_a);
     };
     return {channel(top.r, bottom.r), channel(top.g, bottom.g), channel(top.b, bottom.b),
             to_channel(out_a * 255.0f)};

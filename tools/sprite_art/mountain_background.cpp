@@ -47,35 +47,91 @@ struct RangePalette {
 };
 
 struct Range {
-    float top;       // row of the highest peak
-    float bottom;    // row that no ridge falls below
-    float min_gap;   // columns between neighbouring peaks
+    float top;      // row of the highest peak
+    float bottom;   // row that no ridge falls below
+    float min_gap;  // columns between neighbouring peaks
     float max_gap;
-    float min_steep; // rows the flanks fall per column
+    float min_steep;  // rows the flanks fall per column
     float max_steep;
-    float rough;     // rows of small-scale roughness on the ridge
-    float snow_line; // peaks above this row carry snow; 0 for none
-    float mist_rows; // rows above `bottom` over which the mist thickens
-    float relief;    // rows below the ridge over which the faces fade into one tone
-    int tree_height; // pines along the ridge, at most this tall; 0 for none
-    int tree_rows;   // rows of pines on the slope below the ridge
+    float rough;      // rows of small-scale roughness on the ridge
+    float snow_line;  // peaks above this row carry snow; 0 for none
+    float mist_rows;  // rows above `bottom` over which the mist thickens
+    float relief;     // rows below the ridge over which the faces fade into one tone
+    int tree_height;  // pines along the ridge, at most this tall; 0 for none
+    int tree_rows;    // rows of pines on the slope below the ridge
     RangePalette palette;
 };
 
-// Farthest first; each range is drawn over the ones before it.
+// Farthest first; each range is drawn over the ones before it. The far ones are high,
+// pale and snowy, the near ones low, green and wooded.
 const std::array<Range, 5> RANGES = {{
-    {44.0f, 150.0f, 34.0f, 90.0f, 0.55f, 1.05f, 2.5f, 92.0f, 40.0f, 400.0f, 0, 0,
-     {rgb(0xbccbe4), rgb(0xa8b9d9), rgb(0x93a5cb), rgb(0xf4f7fc), rgb(0xd2dcee),
-      rgb(0xc5d8ec)}},
-    {96.0f, 186.0f, 28.0f, 70.0f, 0.5f, 1.0f, 2.5f, 112.0f, 36.0f, 400.0f, 0, 0,
-     {rgb(0x95aacd), rgb(0x8097bf), rgb(0x6c83b0), rgb(0xe6eef8), rgb(0xc0cde6),
-      rgb(0xb2c9e2)}},
-    {146.0f, 222.0f, 22.0f, 56.0f, 0.45f, 0.9f, 2.0f, 0.0f, 34.0f, 400.0f, 0, 0,
-     {rgb(0x7393ab), rgb(0x5f7f9a), rgb(0x4e6b89), {}, {}, rgb(0xa2bfd3)}},
-    {198.0f, 262.0f, 40.0f, 110.0f, 0.18f, 0.4f, 1.5f, 0.0f, 28.0f, 36.0f, 8, 0,
-     {rgb(0x5d8e69), rgb(0x4e7e5c), rgb(0x416d50), {}, {}, rgb(0x8fb3ae)}},
-    {262.0f, 340.0f, 60.0f, 150.0f, 0.15f, 0.32f, 1.5f, 0.0f, 0.0f, 44.0f, 13, 12,
-     {rgb(0x477d4d), rgb(0x3a6d42), rgb(0x2e5b37), {}, {}, rgb(0x6f9a86)}},
+    {.top = 44.0f,
+     .bottom = 150.0f,
+     .min_gap = 34.0f,
+     .max_gap = 90.0f,
+     .min_steep = 0.55f,
+     .max_steep = 1.05f,
+     .rough = 2.5f,
+     .snow_line = 92.0f,
+     .mist_rows = 40.0f,
+     .relief = 400.0f,
+     .tree_height = 0,
+     .tree_rows = 0,
+     .palette = {rgb(0xbccbe4), rgb(0xa8b9d9), rgb(0x93a5cb), rgb(0xf4f7fc), rgb(0xd2dcee),
+                 rgb(0xc5d8ec)}},
+    {.top = 96.0f,
+     .bottom = 186.0f,
+     .min_gap = 28.0f,
+     .max_gap = 70.0f,
+     .min_steep = 0.5f,
+     .max_steep = 1.0f,
+     .rough = 2.5f,
+     .snow_line = 112.0f,
+     .mist_rows = 36.0f,
+     .relief = 400.0f,
+     .tree_height = 0,
+     .tree_rows = 0,
+     .palette = {rgb(0x95aacd), rgb(0x8097bf), rgb(0x6c83b0), rgb(0xe6eef8), rgb(0xc0cde6),
+                 rgb(0xb2c9e2)}},
+    {.top = 146.0f,
+     .bottom = 222.0f,
+     .min_gap = 22.0f,
+     .max_gap = 56.0f,
+     .min_steep = 0.45f,
+     .max_steep = 0.9f,
+     .rough = 2.0f,
+     .snow_line = 0.0f,
+     .mist_rows = 34.0f,
+     .relief = 400.0f,
+     .tree_height = 0,
+     .tree_rows = 0,
+     .palette = {rgb(0x7393ab), rgb(0x5f7f9a), rgb(0x4e6b89), {}, {}, rgb(0xa2bfd3)}},
+    {.top = 198.0f,
+     .bottom = 262.0f,
+     .min_gap = 40.0f,
+     .max_gap = 110.0f,
+     .min_steep = 0.18f,
+     .max_steep = 0.4f,
+     .rough = 1.5f,
+     .snow_line = 0.0f,
+     .mist_rows = 28.0f,
+     .relief = 36.0f,
+     .tree_height = 8,
+     .tree_rows = 0,
+     .palette = {rgb(0x5d8e69), rgb(0x4e7e5c), rgb(0x416d50), {}, {}, rgb(0x8fb3ae)}},
+    {.top = 262.0f,
+     .bottom = 340.0f,
+     .min_gap = 60.0f,
+     .max_gap = 150.0f,
+     .min_steep = 0.15f,
+     .max_steep = 0.32f,
+     .rough = 1.5f,
+     .snow_line = 0.0f,
+     .mist_rows = 0.0f,
+     .relief = 44.0f,
+     .tree_height = 13,
+     .tree_rows = 12,
+     .palette = {rgb(0x477d4d), rgb(0x3a6d42), rgb(0x2e5b37), {}, {}, rgb(0x6f9a86)}},
 }};
 
 // Columns beyond the picture on either side, for the widest slope window.
@@ -99,8 +155,7 @@ std::vector<float> ridge_rows(const Range& range, std::uint64_t seed) {
         const float right_steep = uniform(rng, range.min_steep, range.max_steep);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const float offset = static_cast<float>(i) - peak;
-            const float row = crest + (offset < 0.0f ? -offset * left_steep
-                                                     : offset * right_steep);
+            const float row = crest + (offset < 0.0f ? -offset * left_steep : offset * right_steep);
             rows[i] = std::min(rows[i], row);
         }
     }
@@ -111,8 +166,8 @@ std::vector<float> ridge_rows(const Range& range, std::uint64_t seed) {
     // Every range keeps its highest peak at `top`, whatever the draws.
     const float highest = *std::min_element(rows.begin(), rows.end());
     for (float& row : rows) {
-        row = range.bottom - (range.bottom - row) * (range.bottom - range.top) /
-                                 (range.bottom - highest);
+        row = range.bottom -
+              (range.bottom - row) * (range.bottom - range.top) / (range.bottom - highest);
     }
     return rows;
 }
@@ -142,8 +197,8 @@ void draw_sun(Image& image) {
             } else if (d2 <= SUN_GLOW_RADIUS * SUN_GLOW_RADIUS && image.contains(x, y)) {
                 // Rings of glow, each a little fainter, dithered at their seams.
                 const float closeness =
-                    1.0f - static_cast<float>(d2) /
-                               static_cast<float>(SUN_GLOW_RADIUS * SUN_GLOW_RADIUS);
+                    1.0f -
+                    static_cast<float>(d2) / static_cast<float>(SUN_GLOW_RADIUS * SUN_GLOW_RADIUS);
                 const int ring = banded_level(closeness * 3.0f, 4, 0.5f, x, y);
                 image.set(x, y, mix(image.at(x, y), SUN_GLOW, 0.14f * static_cast<float>(ring)));
             }
@@ -152,15 +207,20 @@ void draw_sun(Image& image) {
 }
 
 struct Cloud {
-    int x;      // centre column
-    int bottom; // the flat underside's row
+    int x;       // centre column
+    int bottom;  // the flat underside's row
     int width;
 };
 
 // Behind the mountains; some low over the far peaks, some high.
 constexpr std::array<Cloud, 7> CLOUDS = {{
-    {36, 86, 46}, {238, 58, 70}, {402, 28, 56}, {530, 76, 84}, {690, 40, 60},
-    {318, 112, 40}, {610, 118, 36},
+    {36, 86, 46},
+    {238, 58, 70},
+    {402, 28, 56},
+    {530, 76, 84},
+    {690, 40, 60},
+    {318, 112, 40},
+    {610, 118, 36},
 }};
 constexpr Rgba CLOUD_LIGHT = rgb(0xfafcff);
 constexpr Rgba CLOUD_SHADE = rgb(0xdce8f4);
@@ -232,24 +292,24 @@ void draw_range(Image& image, const Range& range, std::uint64_t seed) {
             // the crest every bump makes its own face, lower down the faces merge into the
             // broad flanks of the peaks.
             const int window = std::min(1 + static_cast<int>(depth * 0.7f), RIDGE_PAD);
-            const float slope = (ridge_at(x + window) - ridge_at(x - window)) /
-                                static_cast<float>(2 * window);
+            const float slope =
+                (ridge_at(x + window) - ridge_at(x - window)) / static_cast<float>(2 * window);
             // Light comes from the upper left: faces that rise to the right are lit.
             const float relief = std::max(0.0f, 1.0f - depth / range.relief);
             const int tone = banded_level(1.0f - slope * 3.0f * relief, 3, 0.25f, x, y);
             Rgba color = tone == 2 ? p.lit : (tone == 1 ? p.mid : p.shadow);
             if (range.snow_line > 0.0f) {
                 // Snow reaches further down the gullies, in streaks.
-                const float edge = range.snow_line +
-                                   streaks.value(static_cast<float>(x) / 5.0f,
-                                                 static_cast<float>(y) / 40.0f) * 14.0f;
+                const float edge = range.snow_line + streaks.value(static_cast<float>(x) / 5.0f,
+                                                                   static_cast<float>(y) / 40.0f) *
+                                                         14.0f;
                 if (static_cast<float>(y) < edge) {
                     color = tone == 0 ? p.snow_shadow : p.snow_lit;
                 }
             }
             if (range.mist_rows > 0.0f) {
-                const float mist = (static_cast<float>(y) - range.bottom + range.mist_rows) /
-                                   range.mist_rows;
+                const float mist =
+                    (static_cast<float>(y) - range.bottom + range.mist_rows) / range.mist_rows;
                 const int level = banded_level(mist * 3.0f, 4, 0.5f, x, y);
                 color = mix(color, p.haze, 0.15f * static_cast<float>(level));
             }
@@ -271,8 +331,8 @@ void draw_range(Image& image, const Range& range, std::uint64_t seed) {
                  x += 3 + static_cast<int>(rng.next_u32() % 5)) {
                 const int height = range.tree_height / 2 + row / 3 +
                                    static_cast<int>(rng.next_u32() % (range.tree_height / 3 + 1));
-                const int base = static_cast<int>(ridge_at(x)) + row * 12 +
-                                 static_cast<int>(rng.next_u32() % 7);
+                const int base =
+                    static_cast<int>(ridge_at(x)) + row * 12 + static_cast<int>(rng.next_u32() % 7);
                 draw_pine(image, x, base, height, p.mid, dark);
             }
         }

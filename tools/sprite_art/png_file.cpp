@@ -25,8 +25,8 @@ void no_flush(png_structp) {}
 
 // Runs libpng over prepared rows. Every object with a destructor lives in the caller, so
 // libpng's error jump (longjmp back to setjmp) skips no destructor.
-bool write_rows(png_structp png, png_infop info, const Image& image,
-                std::vector<png_bytep>& rows, std::vector<std::uint8_t>& out) {
+bool write_rows(png_structp png, png_infop info, const Image& image, std::vector<png_bytep>& rows,
+                std::vector<std::uint8_t>& out) {
     if (setjmp(png_jmpbuf(png)) != 0) {
         return false;
     }

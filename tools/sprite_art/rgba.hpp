@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 
 namespace quarnelis::sprite_art {
 
@@ -45,5 +46,11 @@ constexpr Rgba shade(Rgba c, float factor) {
 }
 
 constexpr Rgba with_alpha(Rgba c, std::uint8_t alpha) { return {c.r, c.g, c.b, alpha}; }
+
+// Prints rgba(r, g, b, a), for messages about a pixel.
+inline std::ostream& operator<<(std::ostream& out, Rgba c) {
+    return out << "rgba(" << int{c.r} << ", " << int{c.g} << ", " << int{c.b} << ", " << int{c.a}
+               << ")";
+}
 
 }  // namespace quarnelis::sprite_art
