@@ -125,8 +125,4 @@ Mat4 mat4_translation(float x, float y) {
 
 Mat4 mat4_scale(float x, float y) { return {x, 0, 0, 0, 0, y, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
 
-std::uint32_t tiles_covering(std::uint32_t pixels) {
-    return saturating_cast<std::uint32_t>(std::ceil(static_cast<float>(pixels) * 0.03125f));
-}
-
 }  // namespace quarnelis::renderer_vulkan

@@ -63,8 +63,4 @@ Mat4 mat4_mul(const Mat4& a, const Mat4& b);
 Mat4 mat4_translation(float x, float y);
 Mat4 mat4_scale(float x, float y);
 
-// Tiles needed to cover `pixels`, counting a partly covered tile: ceil(pixels / 32) in
-// single precision, as the layers size their grids.
-std::uint32_t tiles_covering(std::uint32_t pixels);
-
 }  // namespace quarnelis::renderer_vulkan

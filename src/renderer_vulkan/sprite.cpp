@@ -1,5 +1,6 @@
 #include "renderer_vulkan/sprite.hpp"
 
+#include "renderer_vulkan/editor.hpp"
 #include "renderer_vulkan/gpu/command_buffer_allocator.hpp"
 #include "renderer_vulkan/gpu/descriptor_set_allocator.hpp"
 #include "renderer_vulkan/gpu/graphics_pipeline.hpp"
@@ -44,13 +45,12 @@ Sprite::Sprite(const LayerContext& context, const std::string& path) {
 }
 
 void Sprite::draw(const DrawContext& draw) const {
-    const float left = x < 0 ? static_cast<float>(x) + draw.width : static_cast<float>(x);
-    const float top = y < 0 ? static_cast<float>(y) + draw.height : static_cast<float>(y);
+    const ScreenPosition corner = anchored_position({x, y}, draw.width, draw.height);
     // Clip units per pixel.
     const float per_pixel_x = 2.0f / draw.width;
     const float per_pixel_y = 2.0f / draw.height;
     const Mat4 projection = mat4_mul(
-        mat4_mul(mat4_translation(left * per_pixel_x - 1.0f, top * per_pixel_y - 1.0f),
+        mat4_mul(mat4_translation(corner.x * per_pixel_x - 1.0f, corner.y * per_pixel_y - 1.0f),
                  mat4_scale(scale.x, scale.y)),
         mat4_scale(static_cast<float>(texture_width) * per_pixel_x,
                    static_cast<float>(texture_height) * per_pixel_y));

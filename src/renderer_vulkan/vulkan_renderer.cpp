@@ -4,6 +4,7 @@
 #include "engine/print_line.hpp"
 #include "renderer_vulkan/chunk_render_utils.hpp"
 #include "renderer_vulkan/frame_backend.hpp"
+#include "renderer_vulkan/layers/grid_rows.hpp"
 
 #include <spdlog/spdlog.h>
 
@@ -66,8 +67,8 @@ std::optional<FrameFuture> VulkanRenderer::render(const WorldMaps& world, float 
             fatal("Failed to recreate swapchain: {}", recreation.error);
         }
         spdlog::info("Resolution is now: [{}, {}]", new_size.width, new_size.height);
-        const std::uint32_t tiles_x = tiles_covering(new_size.width);
-        const std::uint32_t tiles_y = tiles_covering(new_size.height);
+        const std::uint32_t tiles_x = tiles_across(static_cast<float>(new_size.width));
+        const std::uint32_t tiles_y = tiles_across(static_cast<float>(new_size.height));
         print_line("{}, {}", tiles_x, tiles_y);
         if (window_resized) {
             window_resized = false;

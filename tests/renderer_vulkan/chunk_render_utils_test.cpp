@@ -160,7 +160,8 @@ TEST(Mat4MulTest, IdentityOnEitherSideKeepsTheMatrix) {
 
 TEST(Mat4MulTest, TheRightFactorActsFirst) {
     // Translation after scale: (x, y) -> (s x + t, s y + t).
-    const Mat4 m = mat4_mul(mat4_translation(-1.0f, -1.0f), mat4_scale(2.0f / 800.0f, 2.0f / 600.0f));
+    const Mat4 m =
+        mat4_mul(mat4_translation(-1.0f, -1.0f), mat4_scale(2.0f / 800.0f, 2.0f / 600.0f));
     const float x = 400.0f;
     const float y = 150.0f;
     EXPECT_EQ(m[0] * x + m[4] * y + m[12], 2.0f / 800.0f * x - 1.0f);

@@ -2,6 +2,7 @@
 
 #include "engine/perf.hpp"
 #include "renderer_vulkan/chunk_render_utils.hpp"
+#include "renderer_vulkan/editor.hpp"
 #include "renderer_vulkan/layer_context.hpp"
 #include "renderer_vulkan/layers/background_layer.hpp"
 #include "renderer_vulkan/layers/draw_context.hpp"
@@ -41,12 +42,6 @@ struct PrepCounters {
     engine::PerfCounter material_prep{"Material Prep"};
 };
 
-// The player's body on the window: its top-left corner in pixels.
-struct ScreenPosition {
-    float x = 0.0f;
-    float y = 0.0f;
-};
-
 // Every layer of the picture and the frame's steps over all of them: the one place that knows
 // the layers' order. A layer is a member here, built from the LayerContext in the
 // constructor, and takes part in the steps below that it has. Each step says its order;
@@ -69,9 +64,9 @@ public:
     // size as their viewport; tiles, lighting, walls and materials resize, in that order.
     void resize(const LayerContext& context, std::shared_ptr<gpu::ImageView> mask_view);
 
-    // The layers' data for this frame's view, in the order tiles, light, walls, player (its
-    // position on the window), materials. Their rows run in parallel on the worker pool;
-    // each layer is done before the next starts.
+    // The layers' data for this frame's view, in the order tiles, light, walls, player (the
+    // top-left corner of its body on the window), materials. Their rows run in parallel on
+    // the worker pool; each layer is done before the next starts.
     void prepare(const RenderView& view, const WorldMaps& world, ScreenPosition player);
 
     // The mask pass: the material cells as the tile layer's mask.
