@@ -14,6 +14,8 @@ struct SDL_Window;
 
 namespace quarnelis::renderer_vulkan {
 
+class RenderLayers;
+
 struct WindowSize {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
@@ -46,6 +48,9 @@ public:
 
     virtual SDL_Window* window() const = 0;
     virtual WindowSize window_size() const = 0;
+    // The layers of the picture, for the state that changes between frames (the player's
+    // animation, the editor panel's selection).
+    virtual RenderLayers& layers() = 0;
 
     // A new swapchain of that extent with its framebuffers and mask target, and the layers
     // resized to it; refused when the surface does not support the extent. The per-image

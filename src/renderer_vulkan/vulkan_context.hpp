@@ -77,7 +77,7 @@ public:
     LayerContext layer_context(WindowSize size);
     // The window's size when the context was built.
     WindowSize built_size() const { return built_size_; }
-    RenderLayers& layers() { return *layers_; }
+    RenderLayers& layers() override { return *layers_; }
 
     const std::shared_ptr<gpu::Device>& device() const { return device_; }
     const std::shared_ptr<gpu::RenderPass>& render_pass() const { return render_pass_; }

@@ -44,6 +44,8 @@ VulkanRenderer::~VulkanRenderer() = default;
 
 SDL_Window* VulkanRenderer::window() const { return backend->window(); }
 
+RenderLayers& VulkanRenderer::layers() { return backend->layers(); }
+
 std::optional<FrameFuture> VulkanRenderer::render(const WorldMaps& world, float player_x,
                                                   float player_y, engine::WorldPosition camera) {
     const WindowSize size = backend->window_size();

@@ -12,6 +12,7 @@ struct SDL_Window;
 namespace quarnelis::renderer_vulkan {
 
 class FrameBackend;
+class RenderLayers;
 struct WorldMaps;
 
 // The GPU work of one submitted frame. It keeps everything that frame uses alive until
@@ -54,6 +55,8 @@ public:
     ~VulkanRenderer();
 
     SDL_Window* window() const;
+    // The layers of the picture, for the state that changes between frames.
+    RenderLayers& layers();
 
     // Draws one frame of the world's maps, which stay borrowed for the call. Empty when no
     // frame was submitted (size-0 window, swapchain being recreated, failed submission). The

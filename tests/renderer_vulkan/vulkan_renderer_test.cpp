@@ -1,5 +1,6 @@
 #include "renderer_vulkan/vulkan_renderer.hpp"
 
+#include "engine/fatal.hpp"
 #include "renderer_vulkan/frame_backend.hpp"
 #include "renderer_vulkan/layers/world_maps.hpp"
 
@@ -37,6 +38,7 @@ class FakeBackend final : public FrameBackend {
 public:
     SDL_Window* window() const override { return nullptr; }
     WindowSize window_size() const override { return size; }
+    RenderLayers& layers() override { fatal("The fake back end has no layers"); }
 
     Recreation recreate_swapchain(WindowSize new_size) override {
         calls.push_back("recreate " + std::to_string(new_size.width) + "x" +
