@@ -141,11 +141,12 @@ TEST_F(EditorPanelWindowTest, BottomRightElementsFollowTheWindowsEdges) {
 // The labels show the editor's selection; a label is shaped again only when its text changed.
 TEST_F(EditorPanelWindowTest, LabelsFollowTheSelection) {
     EditorPanel& panel = setup.editor_panel;
-    const auto* const material_glyphs = panel.material_label().text.vertices.get();
-    const auto* const block_glyphs = panel.block_label().text.vertices.get();
+    // Held, so that a new buffer cannot take an old one's address.
+    const auto material_glyphs = panel.material_label().text.vertices;
+    const auto block_glyphs = panel.block_label().text.vertices;
     draw_panel(800, 600);
-    EXPECT_EQ(panel.material_label().text.vertices.get(), material_glyphs);
-    EXPECT_EQ(panel.block_label().text.vertices.get(), block_glyphs);
+    EXPECT_EQ(panel.material_label().text.vertices, material_glyphs);
+    EXPECT_EQ(panel.block_label().text.vertices, block_glyphs);
 
     struct Case {
         void (*change)(Editor&);
@@ -173,8 +174,8 @@ TEST_F(EditorPanelWindowTest, LabelsFollowTheSelection) {
         const Pixels block = draw_text(*setup.large_text, c.block, {0, 192});
         expect_same_box(pixels, block, 0, 132, 800, 192, c.block);
     }
-    EXPECT_NE(panel.material_label().text.vertices.get(), material_glyphs);
-    EXPECT_NE(panel.block_label().text.vertices.get(), block_glyphs);
+    EXPECT_NE(panel.material_label().text.vertices, material_glyphs);
+    EXPECT_NE(panel.block_label().text.vertices, block_glyphs);
 }
 
 }  // namespace
