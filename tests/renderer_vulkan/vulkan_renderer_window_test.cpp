@@ -188,7 +188,11 @@ TEST_F(VulkanRendererWindowTest, StartsPresentsSurvivesResizesAndShutsDown) {
                                         "min_image_count: [0-9]+, "));
     EXPECT_THAT(log_text, ContainsRegex("\nSupported Formats: \\[\\(B8G8R8A8Srgb, "
                                         "SrgbNonlinear\\)"));
-    EXPECT_THAT(construction_output, MatchesRegex("(\\[[0-9]\\]: false\n)+"));
+    // The font's lines for each of its two sizes, then the swapchain images.
+    EXPECT_THAT(construction_output,
+                MatchesRegex("(regular\n(\\[[A-Za-z]+\\] [^\n]*\n)+"
+                             "([Heol ] Placement \\{[^\n]*\n){5}){2}"
+                             "(\\[[0-9]\\]: false\n)+"));
     EXPECT_THAT(construction_output, HasSubstr("[0]: false\n[1]: false\n"));
 
     // The desktop-fullscreen window takes the screen.

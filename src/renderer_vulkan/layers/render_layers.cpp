@@ -28,7 +28,7 @@ DrawCounters create_draw_counters() {
 
 RenderLayers::RenderLayers(const LayerContext& context, std::uint8_t quality,
                            [[maybe_unused]] std::shared_ptr<gpu::ImageView> mask_view)
-    : background(context), quality(quality) {}
+    : background(context), text(text::setup_text(context)), quality(quality) {}
 
 RenderLayers::~RenderLayers() = default;
 
@@ -46,6 +46,7 @@ void RenderLayers::draw_mask([[maybe_unused]] const DrawContext& draw) {}
 
 void RenderLayers::draw_main(const DrawContext& draw) {
     timed(draw_counters.background_draw, [&] { background.draw(draw); });
+    text.editor_panel.draw(draw);
 }
 
 }  // namespace quarnelis::renderer_vulkan

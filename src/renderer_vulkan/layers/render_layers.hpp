@@ -7,6 +7,7 @@
 #include "renderer_vulkan/layers/background_layer.hpp"
 #include "renderer_vulkan/layers/draw_context.hpp"
 #include "renderer_vulkan/layers/world_maps.hpp"
+#include "renderer_vulkan/text/setup_text.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -77,6 +78,10 @@ public:
     void draw_main(const DrawContext& draw);
 
     BackgroundLayer background;
+    // The text renderers and the editor panel, built after every other layer: keep it the
+    // last layer member. The panel is drawn last, unlit, and holds the editor's state, which
+    // the controls change between frames.
+    text::TextSetup text;
 
     // The light map's resolution, 0 to 2, for the lighting layer.
     const std::uint8_t quality;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+#include <utility>
+#include <vector>
+
 namespace quarnelis::renderer_vulkan {
 namespace {
 
@@ -60,6 +64,39 @@ TEST(RenderLayersWindowTest, MainPassDrawsTheBackgroundInItsCounterAndResizesFol
     layers.resize(resized, target.mask_view());
     EXPECT_EQ(layers.background.viewport.width, 1280.0f);
     EXPECT_EQ(layers.background.viewport.height, 720.0f);
+}
+
+// The panel comes last and unlit: a pixel that a label's glyph covers fully is white over
+// whatever lies beneath.
+TEST(RenderLayersWindowTest, MainPassEndsWithTheEditorPanel) {
+    OffscreenTarget target(320, 100);
+    RenderLayers layers(target.layer_context(), 1, target.mask_view());
+    const text::Font& font = layers.text.large_text->font();
+    const text::GlyphVertex first = layers.text.editor_panel.material_label().text.glyphs.at(0);
+    const std::span<const std::uint8_t> image = font.atlas.layer(first.glyph_index);
+    const auto glyph_width = static_cast<std::uint32_t>(first.dimensions[0]);
+    const auto glyph_height = static_cast<std::uint32_t>(first.dimensions[1]);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> covered;
+    for (std::uint32_t y = 0; y < glyph_height; ++y) {
+        for (std::uint32_t x = 0; x < glyph_width; ++x) {
+            if (image[(y * font.atlas.layer_width + x) * text::GLYPH_PIXEL_BYTES] == 255) {
+                // The label's baseline starts at (0, 64); the image's top lies its height
+                // above the quad's bottom-left corner.
+                covered.emplace_back(
+                    static_cast<std::uint32_t>(first.offset[0] + static_cast<float>(x)),
+                    static_cast<std::uint32_t>(64.0f + first.offset[1] - first.dimensions[1] +
+                                               static_cast<float>(y)));
+            }
+        }
+    }
+    ASSERT_FALSE(covered.empty());
+
+    const auto pixels = target.draw_main([&](const DrawContext& draw) { layers.draw_main(draw); });
+    for (const auto& [x, y] : covered) {
+        EXPECT_EQ(pixels.at(x, y), (Rgba{255, 255, 255, 255})) << "pixel (" << x << ", " << y << ")";
+    }
+    EXPECT_EQ(draw_samples(layers.draw_counters),
+              (std::vector<std::size_t>{0, 0, 0, 0, 0, 0, 1}));
 }
 
 }  // namespace
