@@ -24,6 +24,13 @@ constexpr double SOLID_LOSS = -0.4;
 // Material cells per tile.
 constexpr std::uint64_t TILE_MATERIAL_CELLS = 64;
 
+// The light that travels on from a cell: its own value where that is brighter than the
+// light carried to it, else the carried light.
+double brighter(double carried, std::uint8_t own) {
+    const double value = own;
+    return value > carried ? value : carried;
+}
+
 constexpr std::uint32_t OPAQUE_ALPHA = 0xFF000000u;
 
 // A fullness light sum is a signed 32-bit total that broken bookkeeping can drive below
@@ -126,41 +133,48 @@ void LightmapScreen::scan_line(std::size_t first, std::size_t last, std::ptrdiff
     const std::ptrdiff_t count =
         (static_cast<std::ptrdiff_t>(last) - static_cast<std::ptrdiff_t>(first)) / step + 1;
 
-    // The light carried along the line per channel. It only ever restarts at a byte value
-    // and is multiplied by falloffs of at most 1, so it stays within 0..255 and its floor
-    // is its truncation. Once it falls below 1 it carries 0, and a cell's value only ever
-    // grows, so a channel that has died out needs no flag: it writes nothing until a
-    // brighter cell restarts it, and fading it further changes nothing.
-    double running[3] = {0.0, 0.0, 0.0};
+    // The light carried along the line, per channel: a cell's value becomes the larger of
+    // its own value and the floor of the carried light, and the carried light restarts at
+    // the cell's value where that is brighter, then fades by the cell's kind. The carried
+    // light starts at a byte and fades by factors of at most 1, so it stays within 0..255
+    // and its floor is its truncation; and since a cell's value is a whole number, it
+    // exceeds that floor exactly when it exceeds the carried light itself. A channel that
+    // has faded below 1 carries 0, so it changes nothing until a brighter cell restarts
+    // it, and no flag needs to mark it as done. Everything is chosen without branches:
+    // kinds and restarts change at any cell.
+    constexpr std::size_t PARTIAL = static_cast<std::size_t>(LightCell::Kind::Partial);
+    // Indexed by kind; the Partial entries are set per cell, and the fourth only keeps a
+    // masked index within the table.
+    double red_green_falloffs[4] = {open, solid, 0.0, open};
+    double blue_falloffs[4] = {open, solid, 0.0, open};
+    double red = 0.0;
+    double green = 0.0;
+    double blue = 0.0;
+    // Local pointers: the byte stores below may alias anything, which would otherwise make
+    // the compiler reload the vectors' data pointers for every cell.
+    LightRgb* const values = light.data();
+    const LightCell* const kinds = cells.data();
     auto index = static_cast<std::ptrdiff_t>(first);
     for (std::ptrdiff_t n = 0; n < count; ++n, index += step) {
-        LightRgb& value = light[static_cast<std::size_t>(index)];
-        const LightCell& cell = cells[static_cast<std::size_t>(index)];
-        double red_green = open;
-        double blue = open;
-        if (cell.kind == LightCell::Kind::Solid) {
-            red_green = solid;
-            blue = solid;
-        } else if (cell.kind == LightCell::Kind::Partial) {
-            if (!(cell.ratio >= 0.0)) {
-                fatal("assertion failed: fullness >= 0.0");
-            }
-            if (!(cell.ratio <= 1.0)) {
-                fatal("assertion failed: fullness <= 1.0");
-            }
-            red_green = 0.98 - 0.1 * cell.ratio;
-            blue = 1.0 - 0.1 * cell.ratio;
+        LightRgb& value = values[index];
+        const LightCell cell = kinds[index];
+        const auto kind = static_cast<std::size_t>(cell.kind) & 3;
+        const bool partial = cell.kind == LightCell::Kind::Partial;
+        if (partial & !(cell.ratio >= 0.0 && cell.ratio <= 1.0)) [[unlikely]] {
+            fatal(cell.ratio >= 0.0 ? "assertion failed: fullness <= 1.0"
+                                    : "assertion failed: fullness >= 0.0");
         }
-        const double falloff[3] = {red_green, red_green, blue};
-        for (std::size_t channel = 0; channel < 3; ++channel) {
-            const auto carried = static_cast<std::uint8_t>(running[channel]);
-            if (value[channel] > carried) {
-                running[channel] = value[channel];
-            } else {
-                value[channel] = carried;
-            }
-            running[channel] *= falloff[channel];
-        }
+        red_green_falloffs[PARTIAL] = 0.98 - 0.1 * cell.ratio;
+        blue_falloffs[PARTIAL] = 1.0 - 0.1 * cell.ratio;
+        const double red_green_falloff = red_green_falloffs[kind];
+        const double blue_falloff = blue_falloffs[kind];
+        const LightRgb own = value;
+        value = {std::max(own[0], static_cast<std::uint8_t>(red)),
+                 std::max(own[1], static_cast<std::uint8_t>(green)),
+                 std::max(own[2], static_cast<std::uint8_t>(blue))};
+        red = brighter(red, own[0]) * red_green_falloff;
+        green = brighter(green, own[1]) * red_green_falloff;
+        blue = brighter(blue, own[2]) * blue_falloff;
     }
 }
 
