@@ -3,6 +3,7 @@
 #include "start_world.hpp"
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <tbb/info.h>
 #include <tbb/task_arena.h>
 
@@ -70,6 +71,7 @@ void BM_LightmapCompute(benchmark::State& state) {
     });
     state.counters["cells"] = static_cast<double>(screen.width * screen.height);
     state.counters["workers"] = workers;
+    state.SetLabel(fmt::format("origin tile ({}, {})", screen.origin.x, screen.origin.y));
 }
 BENCHMARK(BM_LightmapCompute)
     ->ArgNames({"w", "h", "quality", "workers"})

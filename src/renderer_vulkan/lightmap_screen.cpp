@@ -16,20 +16,13 @@ constexpr LightRgb SKY_LIGHT{255, 255, 255};
 constexpr LightRgb TORCH_LIGHT{255, 219, 143};
 constexpr LightRgb NO_LIGHT{0, 0, 0};
 
-// The falloffs lose this much per tile: 1 + loss / s per light cell. The open-air loss is
-// the double that 0.9 - 1.0 gives (-0.09999999999999998), not -0.1.
+// A light cell's falloff factor is 1 + loss / s. The open-air loss is the double that
+// 0.9 - 1.0 gives (-0.09999999999999998), not -0.1.
 constexpr double OPEN_LOSS = 0.9 - 1.0;
 constexpr double SOLID_LOSS = -0.4;
 
 // Material cells per tile.
 constexpr std::uint64_t TILE_MATERIAL_CELLS = 64;
-
-// The light that travels on from a cell: its own value where that is brighter than the
-// light carried to it, else the carried light.
-double brighter(double carried, std::uint8_t own) {
-    const double value = own;
-    return value > carried ? value : carried;
-}
 
 constexpr std::uint32_t OPAQUE_ALPHA = 0xFF000000u;
 
@@ -38,6 +31,13 @@ constexpr std::uint32_t OPAQUE_ALPHA = 0xFF000000u;
 std::uint8_t add_light(std::uint8_t base, std::int32_t sum) {
     return static_cast<std::uint8_t>(
         std::min<std::int32_t>(255, base + std::clamp<std::int32_t>(sum, 0, 255)));
+}
+
+// The light that travels on from a cell: its own value where that is brighter than the
+// light carried to it, else the carried light.
+double brighter(double carried, std::uint8_t own) {
+    const double value = own;
+    return value > carried ? value : carried;
 }
 
 // The own light and kind of a light cell, from its tile, its wall and its fullness cell;
