@@ -58,6 +58,8 @@ struct PlayerAnimation {
     friend constexpr bool operator==(const PlayerAnimation&, const PlayerAnimation&) = default;
 };
 
+static_assert(sizeof(PlayerAnimation) == 7);
+
 // Picks the animation from the body's walk inputs, ground contact and vertical speed, then
 // advances it by one tick. Called once per tick after the body's step.
 void update_animation(PlayerAnimation& animation, const engine::Player& player);
