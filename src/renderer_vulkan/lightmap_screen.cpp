@@ -40,17 +40,22 @@ double brighter(double carried, std::uint8_t own) {
     return value > carried ? value : carried;
 }
 
+struct OwnLight {
+    LightRgb light;
+    LightCell cell;
+};
+
 // The own light and kind of a light cell, from its tile, its wall and its fullness cell;
 // c is the number of material cells in a light cell.
-void classify(engine::Tile tile, engine::Wall wall, const FullnessCell& fullness,
-              std::uint64_t c, LightRgb& light, LightCell& cell) {
+OwnLight classify(engine::Tile tile, engine::Wall wall, const FullnessCell& fullness,
+                  std::uint64_t c) {
     const TileKind kind = tile.tile_type.kind;
     const bool more_than_half_full = fullness.count > c / 2;
     // A masked tile has turned into material; only its fullness can cover it.
     const bool covered = (kind != TileKind::Empty && !tile.masked.is_masked()) ||
                          wall.wall_id != 0 || more_than_half_full;
     LightRgb base = NO_LIGHT;
-    cell = LightCell{};
+    LightCell cell;
     if (!covered) {
         base = SKY_LIGHT;
     } else if (kind == TileKind::Empty) {
@@ -63,9 +68,11 @@ void classify(engine::Tile tile, engine::Wall wall, const FullnessCell& fullness
     } else {
         cell.kind = LightCell::Kind::Solid;
     }
+    OwnLight own{{}, cell};
     for (std::size_t channel = 0; channel < 3; ++channel) {
-        light[channel] = add_light(base[channel], fullness.light[channel]);
+        own.light[channel] = add_light(base[channel], fullness.light[channel]);
     }
+    return own;
 }
 
 }  // namespace
@@ -140,8 +147,8 @@ void LightmapScreen::scan_line(std::size_t first, std::size_t last, std::ptrdiff
     // and its floor is its truncation; and since a cell's value is a whole number, it
     // exceeds that floor exactly when it exceeds the carried light itself. A channel that
     // has faded below 1 carries 0, so it changes nothing until a brighter cell restarts
-    // it, and no flag needs to mark it as done. Everything is chosen without branches:
-    // kinds and restarts change at any cell.
+    // it, and no flag needs to mark it as done. The falloff and the carried light are
+    // chosen without branches: kinds and restarts change at any cell.
     constexpr std::size_t PARTIAL = static_cast<std::size_t>(LightCell::Kind::Partial);
     // Indexed by kind; the Partial entries are set per cell, and the fourth only keeps a
     // masked index within the table.
@@ -169,9 +176,15 @@ void LightmapScreen::scan_line(std::size_t first, std::size_t last, std::ptrdiff
         const double red_green_falloff = red_green_falloffs[kind];
         const double blue_falloff = blue_falloffs[kind];
         const LightRgb own = value;
-        value = {std::max(own[0], static_cast<std::uint8_t>(red)),
-                 std::max(own[1], static_cast<std::uint8_t>(green)),
-                 std::max(own[2], static_cast<std::uint8_t>(blue))};
+        const LightRgb lit{std::max(own[0], static_cast<std::uint8_t>(red)),
+                           std::max(own[1], static_cast<std::uint8_t>(green)),
+                           std::max(own[2], static_cast<std::uint8_t>(blue))};
+        // Stored only when it changed: the jobs of a column step sweep neighbouring
+        // columns, which share cache lines, and a store to every cell would make their
+        // cores fight over each line.
+        if (lit != own) {
+            value = lit;
+        }
         red = brighter(red, own[0]) * red_green_falloff;
         green = brighter(green, own[1]) * red_green_falloff;
         blue = brighter(blue, own[2]) * blue_falloff;
@@ -275,8 +288,14 @@ void LightmapScreen::build_light_input(std::size_t j) {
             const engine::Wall wall = wall_row[local_x];
             for (std::uint64_t sub = 0; sub < s; ++sub) {
                 const std::uint64_t i = t * s + sub;
-                classify(tile, wall, fullness_row[local_x * s + sub], c, light_row[i],
-                         cell_row[i]);
+                const OwnLight own = classify(tile, wall, fullness_row[local_x * s + sub], c);
+                light_row[i] = own.light;
+                // Written only when it changed, which is rare from frame to frame: every
+                // propagation job reads the kinds, and an unchanged cache line stays in
+                // each worker's cache.
+                if (cell_row[i] != own.cell) {
+                    cell_row[i] = own.cell;
+                }
             }
         }
     }
