@@ -54,14 +54,18 @@ LightmapScreen placed_screen(const StartWorld& world, std::uint64_t width, std::
                           view.tile_origin.y - 10);
 }
 
+// 0 stands for one worker per logical processor.
+int workers_of(std::int64_t argument) {
+    return argument == 0 ? tbb::info::default_concurrency() : static_cast<int>(argument);
+}
+
 // Arguments: window width, window height, quality, workers (0: one per logical processor).
 void BM_LightmapCompute(benchmark::State& state) {
     const auto quality = static_cast<std::uint8_t>(state.range(2));
     const StartWorld& world = start_world(quality);
     LightmapScreen screen = placed_screen(world, static_cast<std::uint64_t>(state.range(0)),
                                           static_cast<std::uint64_t>(state.range(1)), quality);
-    const int workers = state.range(3) == 0 ? tbb::info::default_concurrency()
-                                            : static_cast<int>(state.range(3));
+    const int workers = workers_of(state.range(3));
     tbb::task_arena arena(workers);
     arena.execute([&] {
         for (auto _ : state) {
@@ -80,7 +84,8 @@ BENCHMARK(BM_LightmapCompute)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
-// The lighting layer's per-frame copy of the inner area into the upload texels.
+// The lighting layer's per-frame copy of the inner area into the upload texels; on one
+// worker it runs row after row on the calling thread.
 void BM_LightmapCopyInner(benchmark::State& state) {
     const auto quality = static_cast<std::uint8_t>(state.range(2));
     const StartWorld& world = start_world(quality);
@@ -88,17 +93,20 @@ void BM_LightmapCopyInner(benchmark::State& state) {
                                           static_cast<std::uint64_t>(state.range(1)), quality);
     screen.compute(world.tiles, world.walls, world.fullness);
     std::vector<std::uint32_t> texels(screen.inner_width() * screen.inner_height());
-    for (auto _ : state) {
-        screen.copy_inner(texels);
-        benchmark::DoNotOptimize(texels.data());
-        benchmark::ClobberMemory();
-    }
+    tbb::task_arena arena(workers_of(state.range(3)));
+    arena.execute([&] {
+        for (auto _ : state) {
+            screen.copy_inner(texels);
+            benchmark::DoNotOptimize(texels.data());
+            benchmark::ClobberMemory();
+        }
+    });
     state.counters["texels"] = static_cast<double>(texels.size());
 }
 BENCHMARK(BM_LightmapCopyInner)
-    ->ArgNames({"w", "h", "quality"})
-    ->ArgsProduct({{1920}, {1080}, {1, 2}})
-    ->ArgsProduct({{3840}, {2160}, {1, 2}})
+    ->ArgNames({"w", "h", "quality", "workers"})
+    ->ArgsProduct({{1920}, {1080}, {1, 2}, {1, 0}})
+    ->ArgsProduct({{3840}, {2160}, {1, 2}, {1, 0}})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 

@@ -199,7 +199,8 @@ void LightmapScreen::copy_inner(std::span<std::uint32_t> texels) const {
               columns, rows);
     }
     const std::uint64_t margin = margin_cells();
-    for (std::uint64_t row = 0; row < rows; ++row) {
+    // Each job writes only its own row of texels and reads only light.
+    engine::for_each_parallel(rows, [&](std::size_t row) {
         const LightRgb* source = light.data() + (margin + row) * width + margin;
         std::uint32_t* target = texels.data() + row * columns;
         for (std::uint64_t column = 0; column < columns; ++column) {
@@ -207,7 +208,7 @@ void LightmapScreen::copy_inner(std::span<std::uint32_t> texels) const {
             target[column] = OPAQUE_ALPHA | std::uint32_t{rgb[0]} | std::uint32_t{rgb[1]} << 8 |
                              std::uint32_t{rgb[2]} << 16;
         }
-    }
+    });
 }
 
 void LightmapScreen::look_up_chunks(const engine::ChunkMap<engine::TileChunk>& tiles,
