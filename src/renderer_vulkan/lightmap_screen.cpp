@@ -40,15 +40,10 @@ double brighter(double carried, std::uint8_t own) {
     return value > carried ? value : carried;
 }
 
-struct OwnLight {
-    LightRgb light;
-    LightCell cell;
-};
-
-// The own light and kind of a light cell, from its tile, its wall and its fullness cell;
-// c is the number of material cells in a light cell.
-OwnLight classify(engine::Tile tile, engine::Wall wall, const FullnessCell& fullness,
-                  std::uint64_t c) {
+// Writes the own light of a light cell and gives its kind, from its tile, its wall and
+// its fullness cell; c is the number of material cells in a light cell.
+LightCell classify(engine::Tile tile, engine::Wall wall, const FullnessCell& fullness,
+                   std::uint64_t c, LightRgb& light) {
     const TileKind kind = tile.tile_type.kind;
     const bool more_than_half_full = fullness.count > c / 2;
     // A masked tile has turned into material; only its fullness can cover it.
@@ -68,11 +63,10 @@ OwnLight classify(engine::Tile tile, engine::Wall wall, const FullnessCell& full
     } else {
         cell.kind = LightCell::Kind::Solid;
     }
-    OwnLight own{{}, cell};
     for (std::size_t channel = 0; channel < 3; ++channel) {
-        own.light[channel] = add_light(base[channel], fullness.light[channel]);
+        light[channel] = add_light(base[channel], fullness.light[channel]);
     }
-    return own;
+    return cell;
 }
 
 }  // namespace
@@ -289,13 +283,13 @@ void LightmapScreen::build_light_input(std::size_t j) {
             const engine::Wall wall = wall_row[local_x];
             for (std::uint64_t sub = 0; sub < s; ++sub) {
                 const std::uint64_t i = t * s + sub;
-                const OwnLight own = classify(tile, wall, fullness_row[local_x * s + sub], c);
-                light_row[i] = own.light;
+                const LightCell cell =
+                    classify(tile, wall, fullness_row[local_x * s + sub], c, light_row[i]);
                 // Written only when it changed, which is rare from frame to frame: every
                 // propagation job reads the kinds, and an unchanged cache line stays in
                 // each worker's cache.
-                if (cell_row[i] != own.cell) {
-                    cell_row[i] = own.cell;
+                if (cell_row[i] != cell) {
+                    cell_row[i] = cell;
                 }
             }
         }
