@@ -169,19 +169,21 @@ void LightmapScreen::scan_line(std::size_t first, std::size_t last, std::ptrdiff
         blue_falloffs[PARTIAL] = 1.0 - 0.1 * cell.ratio;
         const double red_green_falloff = red_green_falloffs[kind];
         const double blue_falloff = blue_falloffs[kind];
-        const LightRgb own = value;
-        const LightRgb lit{std::max(own[0], static_cast<std::uint8_t>(red)),
-                           std::max(own[1], static_cast<std::uint8_t>(green)),
-                           std::max(own[2], static_cast<std::uint8_t>(blue))};
+        const std::uint8_t own_red = value[0];
+        const std::uint8_t own_green = value[1];
+        const std::uint8_t own_blue = value[2];
+        const std::uint8_t lit_red = std::max(own_red, static_cast<std::uint8_t>(red));
+        const std::uint8_t lit_green = std::max(own_green, static_cast<std::uint8_t>(green));
+        const std::uint8_t lit_blue = std::max(own_blue, static_cast<std::uint8_t>(blue));
         // Stored only when it changed: the jobs of a column step sweep neighbouring
         // columns, which share cache lines, and a store to every cell would make their
         // cores fight over each line.
-        if (lit != own) {
-            value = lit;
+        if (((lit_red ^ own_red) | (lit_green ^ own_green) | (lit_blue ^ own_blue)) != 0) {
+            value = {lit_red, lit_green, lit_blue};
         }
-        red = brighter(red, own[0]) * red_green_falloff;
-        green = brighter(green, own[1]) * red_green_falloff;
-        blue = brighter(blue, own[2]) * blue_falloff;
+        red = brighter(red, own_red) * red_green_falloff;
+        green = brighter(green, own_green) * red_green_falloff;
+        blue = brighter(blue, own_blue) * blue_falloff;
     }
 }
 
