@@ -1,4 +1,5 @@
 #include "renderer_vulkan/chunk_render_utils.hpp"
+#include "renderer_vulkan/layers/grid_rows.hpp"
 #include "renderer_vulkan/lightmap_screen.hpp"
 #include "start_world.hpp"
 
@@ -8,7 +9,6 @@
 #include <tbb/task_arena.h>
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -27,31 +27,22 @@ const StartWorld& start_world(std::uint8_t quality) {
     return *worlds[quality];
 }
 
-// The light map of a window of width x height pixels as the lighting layer places it when
-// the player stands on the ground below the spawn tile (47, -100): the body's bottom-right
-// corner at the window's centre, so the surface crosses the middle of the map, sky above
-// and ground below.
-LightmapScreen placed_screen(const StartWorld& world, std::uint64_t width, std::uint64_t height,
-                             std::uint8_t quality) {
-    constexpr std::int64_t SPAWN_X = 47;
-    // The first tile row below the spawn that holds a tile in the spawn's column.
-    std::int64_t surface = -100;
-    while (const engine::Tile* tile = engine::tile_at(world.tiles, SPAWN_X, surface)) {
-        if (tile->tile_type.kind != engine::TileKind::Empty) {
-            break;
-        }
-        ++surface;
-    }
-    const double player_x = SPAWN_X * 32.0;
-    const double player_y = static_cast<double>(surface) * 32.0 - 92.0;
-    const double camera_x = player_x + static_cast<double>(48 - static_cast<std::int64_t>(width / 2));
-    const double camera_y = player_y + static_cast<double>(92 - static_cast<std::int64_t>(height / 2));
-    const RenderView view = split_into_chunk_rects(camera_x, camera_y, width, height, 2);
-    const auto tiles = [](std::uint64_t px) {
-        return static_cast<std::uint64_t>(std::ceil(static_cast<double>(px) / 32.0)) + 3;
-    };
-    return LightmapScreen(tiles(width), tiles(height), quality, view.tile_origin.x - 10,
-                          view.tile_origin.y - 10);
+// The light map of a window of width x height pixels, sized and placed as the lighting
+// layer does it, with the window's centre (where the camera puts the bottom-right corner
+// of the player's body) on the grass where the player lands after the start, the top of
+// tile (48, -7): sky above, ground below, the same view as the frame benchmark's.
+LightmapScreen placed_screen(std::uint64_t width, std::uint64_t height, std::uint8_t quality) {
+    constexpr double CENTRE_X = 47 * 32 + 48;
+    constexpr double CENTRE_Y = -7 * 32;
+    constexpr std::uint64_t MARGIN_TILES = 2;
+    const RenderView view =
+        split_into_chunk_rects(CENTRE_X - static_cast<double>(width) / 2,
+                               CENTRE_Y - static_cast<double>(height) / 2, width, height,
+                               MARGIN_TILES);
+    return LightmapScreen(tiles_across(static_cast<float>(width)) + GRID_EXTRA_TILES,
+                          tiles_across(static_cast<float>(height)) + GRID_EXTRA_TILES, quality,
+                          view.tile_origin.x - static_cast<std::int64_t>(LIGHT_MARGIN_TILES),
+                          view.tile_origin.y - static_cast<std::int64_t>(LIGHT_MARGIN_TILES));
 }
 
 // 0 stands for one worker per logical processor.
@@ -63,7 +54,7 @@ int workers_of(std::int64_t argument) {
 void BM_LightmapCompute(benchmark::State& state) {
     const auto quality = static_cast<std::uint8_t>(state.range(2));
     const StartWorld& world = start_world(quality);
-    LightmapScreen screen = placed_screen(world, static_cast<std::uint64_t>(state.range(0)),
+    LightmapScreen screen = placed_screen(static_cast<std::uint64_t>(state.range(0)),
                                           static_cast<std::uint64_t>(state.range(1)), quality);
     const int workers = workers_of(state.range(3));
     tbb::task_arena arena(workers);
@@ -89,7 +80,7 @@ BENCHMARK(BM_LightmapCompute)
 void BM_LightmapCopyInner(benchmark::State& state) {
     const auto quality = static_cast<std::uint8_t>(state.range(2));
     const StartWorld& world = start_world(quality);
-    LightmapScreen screen = placed_screen(world, static_cast<std::uint64_t>(state.range(0)),
+    LightmapScreen screen = placed_screen(static_cast<std::uint64_t>(state.range(0)),
                                           static_cast<std::uint64_t>(state.range(1)), quality);
     screen.compute(world.tiles, world.walls, world.fullness);
     std::vector<std::uint32_t> texels(screen.inner_width() * screen.inner_height());
