@@ -108,7 +108,8 @@ void LightmapScreen::scan(const engine::ChunkMap<engine::TileChunk>& tiles,
 
 void LightmapScreen::propagate() {
     // A row job reads and writes only its own row of light, a column job only its own
-    // column, and cells is only read; the column step starts after every row job is done.
+    // column (neighbouring columns share cache lines, never bytes), and cells is only read;
+    // the column step starts after every row job is done.
     engine::for_each_parallel(height, [this](std::size_t j) { propagate_row(j); });
     engine::for_each_parallel(width, [this](std::size_t i) { propagate_column(i); });
 }
