@@ -6,6 +6,9 @@
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <SDL2/SDL.h>
+
+#include <cmath>
 #include <sstream>
 
 namespace quarnelis::client {
@@ -65,7 +68,7 @@ TEST(ClientWindowTest, RunsExactlyTheTickLimit) {
     spdlog::set_default_logger(std::make_shared<spdlog::logger>("test", sink));
 
     Client client(start_up_settings());
-    const std::optional<double> ticks_per_second = client.run(30);
+    const std::optional<double> ticks_per_second = client.run(30, false);
 
     ASSERT_TRUE(ticks_per_second.has_value());
     // Paced at 120 ticks per second at most.
@@ -74,6 +77,116 @@ TEST(ClientWindowTest, RunsExactlyTheTickLimit) {
     EXPECT_NE(log.str().find("Reached limit: true. Took "), std::string::npos) << log.str();
     EXPECT_NE(log.str().find(" to do 30 ticks. TPS: "), std::string::npos) << log.str();
     EXPECT_EQ(client.engine.ticks, 30u);
+}
+
+void push(SDL_Event event) {
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+// The user's input of one tick, queued as the window would queue it: the cursor near the
+// top of the window, above the player (in the sky it fell through), the left button held
+// and D held.
+constexpr int CURSOR_X = 600;
+constexpr int CURSOR_Y = 50;
+
+void push_input() {
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = CURSOR_X;
+    motion.motion.y = CURSOR_Y;
+    push(motion);
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.button = SDL_BUTTON_LEFT;
+    push(button);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_d;
+    push(key);
+}
+
+// A client whose window has settled (shown, made full-screen, its own events drained), so
+// that the input a test queues is all the next tick sees, and whose player has landed, so
+// that the camera stands still.
+struct SettledClient {
+    SettledClient() {
+        // The player falls from the spawn point for a few seconds.
+        for (int slice = 0; slice < 40 && !client.player.on_ground; ++slice) {
+            client.run(30, false);
+        }
+        EXPECT_TRUE(client.player.on_ground);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+
+    // The sand cells in rows first_row.. of the columns under the brush (one more on each
+    // side, where a grain may slide), and how many of them lie below last_row.
+    struct SandCount {
+        int all = 0;
+        int below = 0;
+    };
+    SandCount sand_under_brush(engine::WorldPosition camera) {
+        const auto cell = [](double pixel) {
+            return static_cast<std::int64_t>(std::floor(pixel / 4.0));
+        };
+        const std::int64_t first_x = cell(camera.x + CURSOR_X) - 1;
+        const std::int64_t last_x = cell(camera.x + CURSOR_X + 31) + 1;
+        const std::int64_t first_y = cell(camera.y + CURSOR_Y);
+        const std::int64_t last_y = cell(camera.y + CURSOR_Y + 31);
+        SandCount count;
+        for (std::int64_t y = first_y; y <= last_y + 8; ++y) {
+            for (std::int64_t x = first_x; x <= last_x; ++x) {
+                const engine::MaterialChunk* chunk = client.engine.updater.chunks.get(x, y);
+                const engine::MaterialCell& cell_at =
+                    chunk->cells[static_cast<std::size_t>(x - chunk->origin.x) +
+                                 static_cast<std::size_t>(y - chunk->origin.y) *
+                                     engine::MATERIAL_CHUNK_SIZE];
+                if (!cell_at.is_empty() && cell_at.mat.tag <= engine::MaterialTag::Sand3) {
+                    ++count.all;
+                    count.below += y > last_y ? 1 : 0;
+                }
+            }
+        }
+        return count;
+    }
+
+    Client client{start_up_settings()};
+};
+
+// The controls act before the tick of their iteration: the sand poured this tick has
+// already begun to fall, and the player has already taken a step to the right.
+TEST(ClientWindowTest, ControlsActBeforeTheTick) {
+    SettledClient settled;
+    Client& client = settled.client;
+    const engine::WorldPosition camera = client.camera;
+    const double player_x = client.player.position.x;
+    push_input();
+
+    client.run(1, false);
+
+    const auto sand = settled.sand_under_brush(camera);
+    EXPECT_GE(sand.all, 64);
+    EXPECT_GT(sand.below, 0);
+    EXPECT_GT(client.player.position.x, player_x);
+    EXPECT_TRUE(client.player.right);
+}
+
+// With the controls disabled the events still reach them, but neither the world nor the
+// player changes.
+TEST(ClientWindowTest, DisabledControlsLeaveTheWorldAlone) {
+    SettledClient settled;
+    Client& client = settled.client;
+    const engine::WorldPosition camera = client.camera;
+    const double player_x = client.player.position.x;
+    push_input();
+
+    client.run(1, true);
+
+    EXPECT_TRUE(client.controls.is_held(renderer_vulkan::Action::PlaceMaterial));
+    EXPECT_TRUE(client.controls.is_held(renderer_vulkan::Action::MoveRight));
+    EXPECT_EQ(settled.sand_under_brush(camera).all, 0);
+    EXPECT_EQ(client.player.position.x, player_x);
+    EXPECT_FALSE(client.player.right);
 }
 
 }  // namespace

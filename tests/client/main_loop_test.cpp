@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace quarnelis::client {
 namespace {
 
@@ -84,6 +87,68 @@ TEST(MainLoopTest, EventRoutes) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(route_event(c.event), c.route) << c.name;
+    }
+}
+
+// The events of one batch, handed out as SDL_PollEvent hands out the pending ones.
+class EventQueue {
+public:
+    explicit EventQueue(std::vector<SDL_Event> events) : events_(std::move(events)) {}
+
+    bool operator()(SDL_Event& event) {
+        if (next_ == events_.size()) {
+            return false;
+        }
+        event = events_[next_++];
+        return true;
+    }
+
+    std::size_t left() const { return events_.size() - next_; }
+
+private:
+    std::vector<SDL_Event> events_;
+    std::size_t next_ = 0;
+};
+
+TEST(MainLoopTest, DispatchesABatch) {
+    using renderer_vulkan::Action;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_Event escape_up = key_down(SDLK_ESCAPE);
+    escape_up.type = SDL_KEYUP;
+    SDL_Event size_changed{};
+    size_changed.type = SDL_WINDOWEVENT;
+    size_changed.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    SDL_Event left_button{};
+    left_button.type = SDL_MOUSEBUTTONDOWN;
+    left_button.button.button = SDL_BUTTON_LEFT;
+
+    const struct {
+        const char* name;
+        std::vector<SDL_Event> events;
+        bool quit;
+        bool resized;
+        std::optional<Action> held;  // the action the controls hold afterwards
+    } cases[] = {
+        {"empty", {}, false, false, std::nullopt},
+        {"keys behind a quit", {quit, key_down(SDLK_d)}, true, false, Action::MoveRight},
+        {"escape down", {key_down(SDLK_ESCAPE), left_button}, true, false,
+         Action::PlaceMaterial},
+        {"escape up", {escape_up, key_down(SDLK_a)}, false, false, Action::MoveLeft},
+        {"size change", {size_changed, key_down(SDLK_SPACE)}, false, true, Action::Jump},
+    };
+    for (const auto& c : cases) {
+        renderer_vulkan::Controls controls;
+        EventQueue queue(c.events);
+        const EventBatch batch = dispatch_events(queue, controls);
+        EXPECT_EQ(batch.quit, c.quit) << c.name;
+        EXPECT_EQ(batch.resized, c.resized) << c.name;
+        EXPECT_EQ(queue.left(), 0u) << c.name;
+        for (std::size_t action = 0; action < renderer_vulkan::ACTION_COUNT; ++action) {
+            EXPECT_EQ(controls.is_held(static_cast<Action>(action)),
+                      c.held == static_cast<Action>(action))
+                << c.name << ", action " << action;
+        }
     }
 }
 
