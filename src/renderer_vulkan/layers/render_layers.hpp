@@ -6,6 +6,9 @@
 #include "renderer_vulkan/layer_context.hpp"
 #include "renderer_vulkan/layers/background_layer.hpp"
 #include "renderer_vulkan/layers/draw_context.hpp"
+#include "renderer_vulkan/layers/material_layer.hpp"
+#include "renderer_vulkan/layers/tile_layer.hpp"
+#include "renderer_vulkan/layers/wall_layer.hpp"
 #include "renderer_vulkan/layers/world_maps.hpp"
 
 #include <cstdint>
@@ -77,6 +80,9 @@ public:
     void draw_main(const DrawContext& draw);
 
     BackgroundLayer background;
+    WallLayer walls;
+    MaterialLayer materials;
+    TileLayer tiles;
 
     // The light map's resolution, 0 to 2, for the lighting layer.
     const std::uint8_t quality;
