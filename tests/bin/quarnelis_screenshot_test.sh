@@ -13,36 +13,12 @@ set -euo pipefail
 
 program=$(realpath "$1")
 keep=${2:+$(realpath -m "$2")}
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/quarnelis-shot.XXXXXX")
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/program_run.sh"
 
-fail() {
-  echo "FAILED: $*" >&2
-  echo "--- standard error" >&2; cat "$work/stderr" >&2 || true
-  echo "--- client.log" >&2; tail -n 40 "$work/client.log" >&2 || true
-  exit 1
-}
-
-ln -s "$source_dir/sprites" "$work/sprites"
-ln -s "$source_dir/fonts" "$work/fonts"
-cd "$work"
-"$program" > stdout 2> stderr &
-pid=$!
-
+start_program "$program"
 # The player falls from the spawn point for a few seconds; the first averaged frame line
 # comes after 120 frames. Wait for both.
-for _ in $(seq 600); do
-  grep -q "Avg Render Call: " client.log 2>/dev/null && break
-  kill -0 "$pid" 2>/dev/null || fail "the program ended on its own"
-  sleep 0.2
-done
-grep -q "Avg Render Call: " client.log || fail "no frame timings within two minutes"
+wait_for_timings
 sleep_left=$((10 - SECONDS))
 [ "$sleep_left" -gt 0 ] && sleep "$sleep_left"
 kill -0 "$pid" 2>/dev/null || fail "the program ended on its own"
@@ -50,16 +26,7 @@ kill -0 "$pid" 2>/dev/null || fail "the program ended on its own"
 import -window root shot.png || fail "no screenshot"
 [ -n "$keep" ] && cp shot.png "$keep"
 
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-pid=""
-[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
-# The validation layer writes to the program's standard output, which is kept in a file here:
-# its messages are shown so that the test's failure pattern sees them, and fail the test.
-if grep -E "Validation (Error|Warning|Performance Warning)|VUID-" stdout stderr; then
-  fail "validation messages"
-fi
+stop_program
 
 width=$(identify -format %w shot.png)
 height=$(identify -format %h shot.png)
