@@ -1,5 +1,6 @@
 #include "renderer_vulkan/layers/grid_draw.hpp"
 
+#include "renderer_vulkan/gpu/buffer.hpp"
 #include "renderer_vulkan/gpu/command_buffer_allocator.hpp"
 #include "renderer_vulkan/gpu/descriptor_set_allocator.hpp"
 

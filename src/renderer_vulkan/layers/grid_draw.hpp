@@ -7,7 +7,6 @@
 // tallest.
 
 #include "renderer_vulkan/chunk_render_utils.hpp"
-#include "renderer_vulkan/gpu/buffer.hpp"
 #include "renderer_vulkan/gpu/descriptor_set_allocator.hpp"
 #include "renderer_vulkan/gpu/graphics_pipeline.hpp"
 #include "renderer_vulkan/layers/draw_context.hpp"
