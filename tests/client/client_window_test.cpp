@@ -105,11 +105,11 @@ void push_input() {
     push(key);
 }
 
-// A client whose window has settled (shown, made full-screen, its own events drained), so
-// that the input a test queues is all the next tick sees, and whose player has landed, so
-// that the camera stands still.
-struct SettledClient {
-    SettledClient() {
+// One tick of a client with the input above queued. The window has settled first (shown,
+// made full-screen, its own events drained), so that the input is all the tick sees, and
+// the player has landed, so that the camera stands still.
+struct OneTickOfInput {
+    explicit OneTickOfInput(bool disable_controls) {
         // The player falls from the spawn point for a few seconds.
         for (int slice = 0; slice < 40 && !client.player.on_ground; ++slice) {
             client.run(30, false);
@@ -117,15 +117,19 @@ struct SettledClient {
         EXPECT_TRUE(client.player.on_ground);
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        camera = client.camera;
+        player_x = client.player.position.x;
+        push_input();
+        client.run(1, disable_controls);
     }
 
-    // The sand cells in rows first_row.. of the columns under the brush (one more on each
-    // side, where a grain may slide), and how many of them lie below last_row.
+    // The sand cells under the brush and down to a tile below it, in its columns and one
+    // more on each side, where a grain may slide; and how many of them lie below the brush.
     struct SandCount {
         int all = 0;
         int below = 0;
     };
-    SandCount sand_under_brush(engine::WorldPosition camera) {
+    SandCount sand_under_brush() const {
         const auto cell = [](double pixel) {
             return static_cast<std::int64_t>(std::floor(pixel / 4.0));
         };
@@ -151,42 +155,33 @@ struct SettledClient {
     }
 
     Client client{start_up_settings()};
+    // Before the tick.
+    engine::WorldPosition camera;
+    double player_x = 0.0;
 };
 
 // The controls act before the tick of their iteration: the sand poured this tick has
 // already begun to fall, and the player has already taken a step to the right.
 TEST(ClientWindowTest, ControlsActBeforeTheTick) {
-    SettledClient settled;
-    Client& client = settled.client;
-    const engine::WorldPosition camera = client.camera;
-    const double player_x = client.player.position.x;
-    push_input();
+    const OneTickOfInput tick(false);
 
-    client.run(1, false);
-
-    const auto sand = settled.sand_under_brush(camera);
+    const auto sand = tick.sand_under_brush();
     EXPECT_GE(sand.all, 64);
     EXPECT_GT(sand.below, 0);
-    EXPECT_GT(client.player.position.x, player_x);
-    EXPECT_TRUE(client.player.right);
+    EXPECT_GT(tick.client.player.position.x, tick.player_x);
+    EXPECT_TRUE(tick.client.player.right);
 }
 
 // With the controls disabled the events still reach them, but neither the world nor the
 // player changes.
 TEST(ClientWindowTest, DisabledControlsLeaveTheWorldAlone) {
-    SettledClient settled;
-    Client& client = settled.client;
-    const engine::WorldPosition camera = client.camera;
-    const double player_x = client.player.position.x;
-    push_input();
+    const OneTickOfInput tick(true);
 
-    client.run(1, true);
-
-    EXPECT_TRUE(client.controls.is_held(renderer_vulkan::Action::PlaceMaterial));
-    EXPECT_TRUE(client.controls.is_held(renderer_vulkan::Action::MoveRight));
-    EXPECT_EQ(settled.sand_under_brush(camera).all, 0);
-    EXPECT_EQ(client.player.position.x, player_x);
-    EXPECT_FALSE(client.player.right);
+    EXPECT_TRUE(tick.client.controls.is_held(renderer_vulkan::Action::PlaceMaterial));
+    EXPECT_TRUE(tick.client.controls.is_held(renderer_vulkan::Action::MoveRight));
+    EXPECT_EQ(tick.sand_under_brush().all, 0);
+    EXPECT_EQ(tick.client.player.position.x, tick.player_x);
+    EXPECT_FALSE(tick.client.player.right);
 }
 
 }  // namespace
