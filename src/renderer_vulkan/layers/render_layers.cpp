@@ -28,7 +28,7 @@ DrawCounters create_draw_counters() {
 
 RenderLayers::RenderLayers(const LayerContext& context, std::uint8_t quality,
                            [[maybe_unused]] std::shared_ptr<gpu::ImageView> mask_view)
-    : background(context), text(text::setup_text(context)), quality(quality) {}
+    : background(context), player(context), text(text::setup_text(context)), quality(quality) {}
 
 RenderLayers::~RenderLayers() = default;
 
@@ -36,16 +36,21 @@ void RenderLayers::resize(const LayerContext& context,
                           [[maybe_unused]] std::shared_ptr<gpu::ImageView> mask_view) {
     background.viewport.width = context.width;
     background.viewport.height = context.height;
+    player.viewport.width = context.width;
+    player.viewport.height = context.height;
 }
 
 void RenderLayers::prepare([[maybe_unused]] const RenderView& view,
                            [[maybe_unused]] const WorldMaps& world,
-                           [[maybe_unused]] ScreenPosition player) {}
+                           ScreenPosition player_position) {
+    timed(prep_counters.player_prep, [&] { player.screen_position = player_position; });
+}
 
 void RenderLayers::draw_mask([[maybe_unused]] const DrawContext& draw) {}
 
 void RenderLayers::draw_main(const DrawContext& draw) {
     timed(draw_counters.background_draw, [&] { background.draw(draw); });
+    timed(draw_counters.player_draw, [&] { player.draw(draw); });
     text.editor_panel.draw(draw);
 }
 

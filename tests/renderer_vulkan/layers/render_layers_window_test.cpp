@@ -50,13 +50,15 @@ TEST(RenderLayersWindowTest, MainPassDrawsTheBackgroundInItsCounterAndResizesFol
     };
     OffscreenTarget target(40, 20);
     RenderLayers layers(target.layer_context(), 1, target.mask_view());
+    // The player's sprite lies beyond the target.
+    layers.player.screen_position = {200.0f, 200.0f};
 
     target.draw_mask([&](const DrawContext& draw) { layers.draw_mask(draw); });
     const auto pixels = target.draw_main([&](const DrawContext& draw) { layers.draw_main(draw); });
     EXPECT_EQ(pixels.at(2, 2), texel(0, 0));
     EXPECT_EQ(pixels.at(37, 17), texel(7, 3));
     EXPECT_EQ(draw_samples(layers.draw_counters),
-              (std::vector<std::size_t>{0, 0, 0, 0, 0, 0, 1}));
+              (std::vector<std::size_t>{0, 0, 0, 1, 0, 0, 1}));
 
     LayerContext resized = target.layer_context();
     resized.width = 1280.0f;
@@ -64,6 +66,40 @@ TEST(RenderLayersWindowTest, MainPassDrawsTheBackgroundInItsCounterAndResizesFol
     layers.resize(resized, target.mask_view());
     EXPECT_EQ(layers.background.viewport.width, 1280.0f);
     EXPECT_EQ(layers.background.viewport.height, 720.0f);
+    EXPECT_EQ(layers.player.viewport.width, 1280.0f);
+    EXPECT_EQ(layers.player.viewport.height, 720.0f);
+}
+
+// The player's sprite, from the program's own sheet, over the background where the frame's
+// preparation puts the body (its first frame, mirrored: the player faces left at start).
+TEST(RenderLayersWindowTest, PreparationPlacesThePlayerOverTheBackground) {
+    const auto sheet = gpu::load_png(PlayerLayer::SHEET_FILE, 1u << 16);
+    const auto sheet_texel = [&](std::uint32_t x, std::uint32_t y) {
+        const std::size_t first = (std::size_t{y} * sheet.width + x) * 4;
+        const auto channel = [&](std::size_t c) {
+            return std::to_integer<std::uint8_t>(sheet.pixels.at(first + c));
+        };
+        return Rgba{channel(0), channel(1), channel(2), channel(3)};
+    };
+    // The body's centre in the sprite, mirrored.
+    const std::uint32_t sprite_x = 127 - (40 + 24);
+    const std::uint32_t sprite_y = 34 + 46;
+    ASSERT_EQ(sheet_texel(sprite_x, sprite_y).a, 255);
+
+    // The body lies between the editor panel's corners.
+    OffscreenTarget target(800, 600);
+    RenderLayers layers(target.layer_context(), 1, target.mask_view());
+    const engine::ChunkMap<engine::TileChunk> tiles(engine::tile_chunk_key);
+    const engine::ChunkMap<engine::WallChunk> walls(engine::tile_chunk_key);
+    const engine::FullnessMap fullness(engine::tile_chunk_key);
+    const engine::ChunkMap<engine::MaterialChunk> materials(engine::material_chunk_key);
+    layers.prepare(split_into_chunk_rects(0.0, 0.0, 800, 600, 2),
+                   {tiles, walls, fullness, materials}, {400.0f, 300.0f});
+    EXPECT_EQ(layers.player.screen_position, (ScreenPosition{400.0f, 300.0f}));
+    EXPECT_EQ(layers.prep_counters.player_prep.samples.size(), 1u);
+
+    const auto pixels = target.draw_main([&](const DrawContext& draw) { layers.draw_main(draw); });
+    EXPECT_EQ(pixels.at(400 + 24, 300 + 46), sheet_texel(sprite_x, sprite_y));
 }
 
 // The panel comes last and unlit: a pixel that a label's glyph covers fully is white over
@@ -96,7 +132,7 @@ TEST(RenderLayersWindowTest, MainPassEndsWithTheEditorPanel) {
         EXPECT_EQ(pixels.at(x, y), (Rgba{255, 255, 255, 255})) << "pixel (" << x << ", " << y << ")";
     }
     EXPECT_EQ(draw_samples(layers.draw_counters),
-              (std::vector<std::size_t>{0, 0, 0, 0, 0, 0, 1}));
+              (std::vector<std::size_t>{0, 0, 0, 1, 0, 0, 1}));
 }
 
 }  // namespace
