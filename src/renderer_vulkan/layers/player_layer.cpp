@@ -3,10 +3,9 @@
 #include "renderer_vulkan/chunk_render_utils.hpp"
 #include "renderer_vulkan/gpu/buffer.hpp"
 #include "renderer_vulkan/gpu/command_buffer_allocator.hpp"
-#include "renderer_vulkan/gpu/descriptor_set_allocator.hpp"
 #include "renderer_vulkan/gpu/graphics_pipeline.hpp"
-#include "renderer_vulkan/gpu/sampler.hpp"
 #include "renderer_vulkan/gpu/texture_loader.hpp"
+#include "renderer_vulkan/layers/background_layer.hpp"
 #include "renderer_vulkan_shaders.hpp"
 
 #include <cstddef>
@@ -15,11 +14,6 @@
 namespace quarnelis::renderer_vulkan {
 
 namespace {
-
-// Set 0 of background.frag, whose fragment stage the player shares: `samp` and the array
-// `textures` of one image.
-constexpr std::uint32_t SAMPLER_BINDING = 0;
-constexpr std::uint32_t TEXTURES_BINDING = 1;
 
 // player.geom's push constants.
 struct PushConstantData {
@@ -36,22 +30,15 @@ PlayerLayer::PlayerLayer(const LayerContext& context, const std::string& sheet_f
     : viewport{.x = 0.0f, .y = 0.0f, .width = context.width, .height = context.height} {
     auto vertex = std::make_shared<gpu::ShaderModule>(context.device, shaders::player_vert);
     auto geometry = std::make_shared<gpu::ShaderModule>(context.device, shaders::player_geom);
-    auto fragment = std::make_shared<gpu::ShaderModule>(context.device, shaders::background_frag);
-    auto sheet = gpu::load_texture(context.memory_allocator, context.command_buffer_allocator,
-                                   sheet_file);
-
-    auto set_layout = std::make_shared<gpu::DescriptorSetLayout>(
-        context.device,
-        std::vector{gpu::DescriptorBinding{.binding = SAMPLER_BINDING,
-                                           .type = VK_DESCRIPTOR_TYPE_SAMPLER},
-                    gpu::DescriptorBinding{.binding = TEXTURES_BINDING,
-                                           .type = VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE}});
+    TextureStage stage = texture_stage(
+        context, gpu::load_texture(context.memory_allocator, context.command_buffer_allocator,
+                                   sheet_file));
     pipeline = std::make_shared<gpu::GraphicsPipeline>(
         context.render_pass,
         gpu::GraphicsPipelineInfo{
             .vertex_shader = std::move(vertex),
             .geometry_shader = std::move(geometry),
-            .fragment_shader = std::move(fragment),
+            .fragment_shader = std::move(stage.fragment_shader),
             .vertex_stride = sizeof(PlayerVertex),
             .vertex_attributes = {{.location = 0,
                                    .format = VK_FORMAT_R32_UINT,
@@ -62,14 +49,8 @@ PlayerLayer::PlayerLayer(const LayerContext& context, const std::string& sheet_f
             .topology = VK_PRIMITIVE_TOPOLOGY_POINT_LIST,
             .blend = gpu::Blend::Alpha,
             .push_constant_size = sizeof(PushConstantData),
-            .set_layouts = {set_layout}});
-    descriptor_set = context.descriptor_set_allocator.allocate(set_layout);
-    descriptor_set->write_sampler(
-        SAMPLER_BINDING,
-        std::make_shared<gpu::Sampler>(
-            context.device, gpu::SamplerInfo{.filter = VK_FILTER_NEAREST,
-                                             .address_mode = VK_SAMPLER_ADDRESS_MODE_REPEAT}));
-    descriptor_set->write_sampled_image(TEXTURES_BINDING, 0, std::move(sheet));
+            .set_layouts = {std::move(stage.set_layout)}});
+    descriptor_set = std::move(stage.descriptor_set);
 }
 
 void PlayerLayer::update_animation(const engine::Player& player) {
