@@ -6,7 +6,10 @@
 #include "renderer_vulkan/layer_context.hpp"
 #include "renderer_vulkan/layers/background_layer.hpp"
 #include "renderer_vulkan/layers/draw_context.hpp"
+#include "renderer_vulkan/layers/material_layer.hpp"
 #include "renderer_vulkan/layers/player_layer.hpp"
+#include "renderer_vulkan/layers/tile_layer.hpp"
+#include "renderer_vulkan/layers/wall_layer.hpp"
 #include "renderer_vulkan/layers/world_maps.hpp"
 #include "renderer_vulkan/text/setup_text.hpp"
 
@@ -79,7 +82,11 @@ public:
     void draw_main(const DrawContext& draw);
 
     BackgroundLayer background;
+    WallLayer walls;
     PlayerLayer player;
+    MaterialLayer materials;
+    TileLayer tiles;
+
     // The text renderers and the editor panel, built after every other layer: keep it the
     // last layer member. The panel is drawn last, unlit, and holds the editor's state, which
     // the controls change between frames.
