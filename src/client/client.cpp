@@ -172,6 +172,7 @@ std::optional<double> Client::run(std::optional<std::uint64_t> limit, bool disab
         camera = camera_position(player.position, static_cast<std::uint32_t>(width),
                                  static_cast<std::uint32_t>(height));
         engine_counter.stop();
+        renderer.layers().player.update_animation(player);
 
         if (frames.tick()) {
             render_counter.start();

@@ -30,6 +30,7 @@ RenderLayers::RenderLayers(const LayerContext& context, std::uint8_t quality,
                            std::shared_ptr<gpu::ImageView> mask_view)
     : background(context),
       walls(context),
+      player(context),
       materials(context),
       tiles(context, std::move(mask_view)),
       text(text::setup_text(context)),
@@ -41,15 +42,18 @@ void RenderLayers::resize(const LayerContext& context,
                           std::shared_ptr<gpu::ImageView> mask_view) {
     background.viewport.width = context.width;
     background.viewport.height = context.height;
+    player.viewport.width = context.width;
+    player.viewport.height = context.height;
     tiles.resize(context, std::move(mask_view));
     walls.resize(context);
     materials.resize(context);
 }
 
 void RenderLayers::prepare(const RenderView& view, const WorldMaps& world,
-                           [[maybe_unused]] ScreenPosition player) {
+                           ScreenPosition player_position) {
     timed(prep_counters.tile_prep, [&] { tiles.scan_pass(view, world.tiles); });
     timed(prep_counters.wall_prep, [&] { walls.scan_pass(view, world.walls); });
+    timed(prep_counters.player_prep, [&] { player.screen_position = player_position; });
     timed(prep_counters.material_prep, [&] { materials.prepare(view, world.materials); });
 }
 
@@ -62,6 +66,7 @@ void RenderLayers::draw_main(const DrawContext& draw) {
     timed(draw_counters.background_draw, [&] { background.draw(draw); });
     timed(draw_counters.wall_draw, [&] { walls.draw(draw); });
     timed(draw_counters.tile_draw_back, [&] { tiles.draw_back(draw); });
+    timed(draw_counters.player_draw, [&] { player.draw(draw); });
     timed(draw_counters.material_draw,
           [&] { materials.draw(draw, MaterialLayer::Pass::Main); });
     timed(draw_counters.tile_draw, [&] { tiles.draw(draw); });

@@ -7,6 +7,7 @@
 #include "renderer_vulkan/layers/background_layer.hpp"
 #include "renderer_vulkan/layers/draw_context.hpp"
 #include "renderer_vulkan/layers/material_layer.hpp"
+#include "renderer_vulkan/layers/player_layer.hpp"
 #include "renderer_vulkan/layers/tile_layer.hpp"
 #include "renderer_vulkan/layers/wall_layer.hpp"
 #include "renderer_vulkan/layers/world_maps.hpp"
@@ -71,7 +72,7 @@ public:
     // The layers' data for this frame's view, in the order tiles, light, walls, player (the
     // top-left corner of its body on the window), materials. Their rows run in parallel on
     // the worker pool; each layer is done before the next starts.
-    void prepare(const RenderView& view, const WorldMaps& world, ScreenPosition player);
+    void prepare(const RenderView& view, const WorldMaps& world, ScreenPosition player_position);
 
     // The mask pass: the material cells as the tile layer's mask.
     void draw_mask(const DrawContext& draw);
@@ -82,6 +83,7 @@ public:
 
     BackgroundLayer background;
     WallLayer walls;
+    PlayerLayer player;
     MaterialLayer materials;
     TileLayer tiles;
 

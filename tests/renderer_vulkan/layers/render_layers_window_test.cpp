@@ -16,6 +16,9 @@ namespace {
 using testing::OffscreenTarget;
 using testing::Rgba;
 
+// Where the player's sprite lies beyond every target of these tests.
+constexpr ScreenPosition PLAYER_AWAY{10000.0f, 10000.0f};
+
 std::vector<std::size_t> draw_samples(const DrawCounters& counters) {
     return {counters.tile_draw.samples.size(),     counters.tile_draw_back.samples.size(),
             counters.wall_draw.samples.size(),     counters.player_draw.samples.size(),
@@ -62,13 +65,14 @@ TEST(RenderLayersWindowTest, MainPassDrawsTheBackgroundInItsCounterAndResizesFol
     const ArtFile background(BackgroundLayer::TEXTURE_FILE);
     OffscreenTarget target(40, 20);
     RenderLayers layers(target.layer_context(), 1, target.mask_view());
+    layers.player.screen_position = PLAYER_AWAY;
 
     target.draw_mask([&](const DrawContext& draw) { layers.draw_mask(draw); });
     const auto pixels = target.draw_main([&](const DrawContext& draw) { layers.draw_main(draw); });
     EXPECT_EQ(pixels.at(2, 2), background.texel(0, 0));
     EXPECT_EQ(pixels.at(37, 17), background.texel(7, 3));
     EXPECT_EQ(draw_samples(layers.draw_counters),
-              (std::vector<std::size_t>{1, 1, 1, 0, 2, 0, 1}));
+              (std::vector<std::size_t>{1, 1, 1, 1, 2, 0, 1}));
 
     LayerContext resized = target.layer_context();
     resized.width = 1280.0f;
@@ -76,6 +80,8 @@ TEST(RenderLayersWindowTest, MainPassDrawsTheBackgroundInItsCounterAndResizesFol
     layers.resize(resized, target.mask_view());
     EXPECT_EQ(layers.background.viewport.width, 1280.0f);
     EXPECT_EQ(layers.background.viewport.height, 720.0f);
+    EXPECT_EQ(layers.player.viewport.width, 1280.0f);
+    EXPECT_EQ(layers.player.viewport.height, 720.0f);
     EXPECT_EQ(layers.tiles.grid().grid_width(), 43u);
     EXPECT_EQ(layers.tiles.grid().grid_height(), 26u);
     EXPECT_EQ(layers.walls.grid().grid_width(), 43u);
@@ -157,7 +163,7 @@ TEST(RenderLayersWindowTest, FramesDrawBackToFrontEachInItsCounter) {
 
     OffscreenTarget target(8 * 32, 3 * 32);
     RenderLayers layers(target.layer_context(), 1, target.mask_view());
-    layers.prepare(testing::view_from({0, 0}, {0, 0}), world.maps(), {});
+    layers.prepare(testing::view_from({0, 0}, {0, 0}), world.maps(), PLAYER_AWAY);
     target.draw_mask([&](const DrawContext& draw) { layers.draw_mask(draw); });
     const auto mask = target.read_mask();
     const auto pixels = target.draw_main([&](const DrawContext& draw) { layers.draw_main(draw); });
@@ -172,8 +178,45 @@ TEST(RenderLayersWindowTest, FramesDrawBackToFrontEachInItsCounter) {
     // Below the tiles, between the editor panel's key icons and under its label.
     EXPECT_EQ(pixels.at(100, 90), background.texel(20, 18));
     EXPECT_EQ(draw_samples(layers.draw_counters),
-              (std::vector<std::size_t>{1, 1, 1, 0, 2, 0, 1}));
-    EXPECT_EQ(prep_samples(layers.prep_counters), (std::vector<std::size_t>{1, 1, 0, 0, 1}));
+              (std::vector<std::size_t>{1, 1, 1, 1, 2, 0, 1}));
+    EXPECT_EQ(prep_samples(layers.prep_counters), (std::vector<std::size_t>{1, 1, 0, 1, 1}));
+}
+
+// The program's own sheet: the body's top-left corner goes where the frame's preparation puts
+// it, and its sprite (the first frame, mirrored: the player faces left at start) lies over
+// the torches and under the material cells and the other tiles. The body lies between the
+// editor panel's corners; its sprite's top-left corner is at (360, 266).
+TEST(RenderLayersWindowTest, ThePlayerLiesOverTheTorchesAndUnderTheCellsAndTiles) {
+    const ArtFile sheet(PlayerLayer::SHEET_FILE);
+    const ArtFile dirt(TileLayer::TEXTURE_FILES[0]);
+    const ArtFile torch(TileLayer::TEXTURE_FILES[4]);
+    const auto sprite_texel = [&](std::uint32_t x, std::uint32_t y) {
+        return sheet.texel(127 - (x - 360), y - 266);
+    };
+    World world({{0, 0}});
+    // Tile (13, 10) covers the pixels from (416, 320), tile (12, 10) those from (384, 320).
+    world.put_tile(13, 10, engine::TileKind::Torch, 0);
+    world.put_tile(12, 10, engine::TileKind::Dirt, 0);
+    world.put_cell(424, 380, SAND);
+    // Pixels that the sprite covers: on the torch, on the sand cell and on the dirt.
+    const Rgba over_torch = sprite_texel(416 + 15, 320 + 20);
+    ASSERT_EQ(over_torch.a, 255);
+    ASSERT_EQ(torch.texel(15, 20).a, 255);
+    ASSERT_EQ(sprite_texel(424, 380).a, 255);
+    ASSERT_EQ(sprite_texel(384 + 30, 320 + 20).a, 255);
+    ASSERT_EQ(dirt.texel(30, 20).a, 255);
+
+    OffscreenTarget target(800, 600);
+    RenderLayers layers(target.layer_context(), 1, target.mask_view());
+    layers.prepare(testing::view_from({0, 0}, {0, 0}), world.maps(), {400.0f, 300.0f});
+    EXPECT_EQ(layers.player.screen_position, (ScreenPosition{400.0f, 300.0f}));
+    EXPECT_EQ(prep_samples(layers.prep_counters), (std::vector<std::size_t>{1, 1, 0, 1, 1}));
+    target.draw_mask([&](const DrawContext& draw) { layers.draw_mask(draw); });
+    const auto pixels = target.draw_main([&](const DrawContext& draw) { layers.draw_main(draw); });
+
+    EXPECT_EQ(pixels.at(416 + 15, 320 + 20), over_torch);
+    EXPECT_EQ(pixels.at(424, 380), SAND_COLOUR);
+    EXPECT_EQ(pixels.at(384 + 30, 320 + 20), dirt.texel(30, 20));
 }
 
 // The largest windows: every layer still reaches the window's bottom-right corner from the
@@ -251,7 +294,7 @@ TEST(RenderLayersWindowTest, MainPassEndsWithTheEditorPanel) {
         EXPECT_EQ(pixels.at(x, y), (Rgba{255, 255, 255, 255})) << "pixel (" << x << ", " << y << ")";
     }
     EXPECT_EQ(draw_samples(layers.draw_counters),
-              (std::vector<std::size_t>{1, 1, 1, 0, 2, 0, 1}));
+              (std::vector<std::size_t>{1, 1, 1, 1, 2, 0, 1}));
 }
 
 }  // namespace
