@@ -12,9 +12,10 @@
 #                                  the cursor to window pixel (X, Y), then press, pause,
 #                                  release (1 left, 2 middle, 3 right)
 #   screenshot FILE                the whole screen as a PNG file
-#   changed_share A B [GEOMETRY]   the share of the 16 x 16 squares of two screenshots (or
-#                                  of the part GEOMETRY, WxH+X+Y, of both) in which more
-#                                  than a tenth of the pixels changed
+#   changed_share A B              the share of the 16 x 16 squares of two screenshots in
+#                                  which more than a tenth of the pixels changed
+#   world_changed_share A B        the same share among the squares that show the lit world
+#                                  in A (neither sky-blue nor dark)
 #   wait_until_landed              until the view has come to rest on the ground after the
 #                                  fall from the spawn point, at most a minute and a half
 
@@ -41,26 +42,46 @@ screenshot() {
 
 # A pixel has changed when its grey difference exceeds 5 %; a square, when more than 10 % of
 # its pixels have. Counting squares rather than pixels makes a shifted view count whole,
-# where its textures repeat.
-changed_share() {
-  local crop=()
-  [ -n "${3:-}" ] && crop=(-crop "$3" +repage)
-  convert "$1" "$2" "${crop[@]}" -compose difference -composite -colorspace gray \
-    -threshold 5% -scale 6.25% -threshold 10% -format "%[fx:mean]" info:
+# where its textures repeat. The maps hold one pixel per square.
+changed_squares() {
+  convert "$1" "$2" -compose difference -composite -colorspace gray -threshold 5% \
+    -scale 6.25% -threshold 10% "$3"
 }
 
-# The lower half of the screen is then ground (warmer than the sky: the world shows there
-# instead of the background), and two pictures half a second apart show the same.
+changed_share() {
+  changed_squares "$1" "$2" squares-changed.png
+  convert squares-changed.png -format "%[fx:mean]" info:
+}
+
+# Sky-blue squares show the sky (or the background behind it), dark ones unlit ground.
+sky_squares() {
+  convert "$1" -scale 6.25% -fx "b > r + 0.15 ? 1 : 0" "$2"
+}
+
+world_changed_share() {
+  changed_squares "$1" "$2" squares-changed.png
+  convert "$1" -scale 6.25% -fx "b > r + 0.15 || (r + g + b) / 3 < 0.1 ? 0 : 1" squares-world.png
+  local world both
+  world=$(convert squares-world.png -format "%[fx:mean]" info:)
+  both=$(convert squares-changed.png squares-world.png -compose multiply -composite \
+    -format "%[fx:mean]" info:)
+  awk -v w="$world" -v b="$both" 'BEGIN { print (w > 0 ? b / w : 0) }'
+}
+
+# The lower half of the screen then shows the world rather than the sky (the background
+# alone is fixed on the screen, so a fall through open sky looks still), and two pictures
+# half a second apart show the same.
 wait_until_landed() {
-  local deadline=$((SECONDS + 90)) ground
+  local deadline=$((SECONDS + 90)) sky
   screenshot still-1.png
   while [ "$SECONDS" -lt "$deadline" ]; do
     sleep 0.5
     screenshot still-2.png
-    ground=$(convert still-2.png -gravity south -crop 100%x50%+0+0 +repage \
-      -scale 25% -fx "r > b + 0.05 ? 1 : 0" -format "%[fx:mean]" info:)
-    if awk -v g="$ground" -v c="$(changed_share still-1.png still-2.png)" \
-      'BEGIN { exit !(g > 0.5 && c < 0.02) }'; then
+    sky_squares still-2.png squares-sky.png
+    sky=$(convert squares-sky.png -gravity south -crop 100%x50%+0+0 +repage \
+      -format "%[fx:mean]" info:)
+    if awk -v s="$sky" -v c="$(changed_share still-1.png still-2.png)" \
+      'BEGIN { exit !(s < 0.5 && c < 0.02) }'; then
       return 0
     fi
     mv still-2.png still-1.png

@@ -6,19 +6,28 @@
 #   - a right click in the open sky places a block there, a middle click removes it;
 #   - holding the left button in the sky pours sand under the cursor; once the button is
 #     released the sand falls, and a later screenshot shows it lower;
-#   - holding D walks the player and the view follows: most of the screen changes.
+#   - holding D walks the player and the view follows: most of the squares that show the
+#     world change (the background is fixed on the screen).
 # Then stops the program as a desktop would; a validation message fails the test.
 #
 # The places are picked in the start world (its seed is fixed) as a 1280 x 720 screen shows
 # it: the player stands with the bottom-right corner of its body at the centre, in a dip of
 # the ground; the sky above the left half reaches down to the middle row.
 #
-#   quarnelis_controls_test.sh PROGRAM
+#   quarnelis_controls_test.sh PROGRAM [FOLDER]
+#
+# With FOLDER the screenshots are kept there, also when a check fails.
 set -euo pipefail
 
 program=$(realpath "$1")
-. "$(dirname "$0")/program_run.sh"
-. "$(dirname "$0")/play_input.sh"
+keep=${2:+$(realpath -m "$2")}
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/program_run.sh"
+. "$here/play_input.sh"
+if [ -n "$keep" ]; then
+  mkdir -p "$keep"
+  trap 'cp -- *.png "$keep/" 2>/dev/null || true; cleanup' EXIT
+fi
 
 # Open sky left of the player, a tile above the ground.
 BLOCK_X=416
@@ -74,21 +83,21 @@ within 10 selected || fail "no \"Selected block: Grass\" after the 0 key"
 [ "$(grep -c "^Selected block: " stdout)" -eq 1 ] || fail "one press selected more than once"
 
 # A block in the sky, then gone again.
-screenshot sky.png
+screenshot before-block.png
 around_block=8x8+$((BLOCK_X - 4))+$((BLOCK_Y - 4))
-sky=$(convert sky.png -crop "$around_block" +repage -fx "b > r + 0.15 ? 1 : 0" \
+sky=$(convert before-block.png -crop "$around_block" +repage -fx "b > r + 0.15 ? 1 : 0" \
   -format "%[fx:mean]" info:)
 greater "$sky" 0.9 || fail "no open sky at the block's place ($sky)"
 hold_button 3 "$BLOCK_X" "$BLOCK_Y"
 block_shown() {
   screenshot block.png
-  greater "$(pixels_changed sky.png block.png "$around_block")" 0.8
+  greater "$(pixels_changed before-block.png block.png "$around_block")" 0.8
 }
 within 10 block_shown || fail "no block where the right button was clicked"
 hold_button 2 "$BLOCK_X" "$BLOCK_Y"
 block_gone() {
   screenshot no-block.png
-  ! greater "$(pixels_changed sky.png no-block.png "$around_block")" 0.1
+  ! greater "$(pixels_changed before-block.png no-block.png "$around_block")" 0.1
 }
 within 10 block_gone || fail "the block stayed after the middle button was clicked"
 
@@ -115,9 +124,10 @@ screenshot standing.png
 hold_key d 1.5
 sleep 0.5
 screenshot walked.png
-walked=$(changed_share standing.png walked.png)
-echo "walk: $walked of the screen changed"
-greater "$walked" 0.5 || fail "the view did not follow the walk: $walked of the screen changed"
+walked=$(world_changed_share standing.png walked.png)
+echo "walk: $walked of the world on the screen changed," \
+  "$(changed_share standing.png walked.png) of the screen"
+greater "$walked" 0.5 || fail "the view did not follow the walk: $walked of the world changed"
 
 stop_program
 echo "ok"
