@@ -79,7 +79,6 @@ const SDL_Event ESCAPE_UP = key(SDL_KEYUP, SDLK_ESCAPE);
 const SDL_Event SIZE_CHANGED = window_event(SDL_WINDOWEVENT_SIZE_CHANGED);
 
 TEST(MainLoopTest, EventRoutes) {
-
     const struct {
         SDL_Event event;
         EventRoute route;
