@@ -28,7 +28,7 @@ DrawCounters create_draw_counters() {
 
 RenderLayers::RenderLayers(const LayerContext& context, std::uint8_t quality,
                            [[maybe_unused]] std::shared_ptr<gpu::ImageView> mask_view)
-    : background(context), text(text::setup_text(context)), quality(quality) {}
+    : background(context), lighting(context, quality), text(text::setup_text(context)) {}
 
 RenderLayers::~RenderLayers() = default;
 
@@ -36,16 +36,20 @@ void RenderLayers::resize(const LayerContext& context,
                           [[maybe_unused]] std::shared_ptr<gpu::ImageView> mask_view) {
     background.viewport.width = context.width;
     background.viewport.height = context.height;
+    lighting.resize(context);
 }
 
-void RenderLayers::prepare([[maybe_unused]] const RenderView& view,
-                           [[maybe_unused]] const WorldMaps& world,
-                           [[maybe_unused]] ScreenPosition player) {}
+void RenderLayers::prepare(const RenderView& view, const WorldMaps& world,
+                           [[maybe_unused]] ScreenPosition player) {
+    timed(prep_counters.light_prep,
+          [&] { lighting.prepare(view, world.tiles, world.walls, world.fullness); });
+}
 
 void RenderLayers::draw_mask([[maybe_unused]] const DrawContext& draw) {}
 
 void RenderLayers::draw_main(const DrawContext& draw) {
     timed(draw_counters.background_draw, [&] { background.draw(draw); });
+    timed(draw_counters.light_draw, [&] { lighting.draw(draw); });
     text.editor_panel.draw(draw);
 }
 

@@ -15,6 +15,20 @@ namespace {
 using testing::OffscreenTarget;
 using testing::Rgba;
 
+// No chunks: the light map is all open sky, which leaves the scene's colours as they are.
+struct EmptyWorld {
+    WorldMaps maps() const { return {tiles, walls, fullness, materials}; }
+
+    engine::ChunkMap<engine::TileChunk> tiles{engine::tile_chunk_key};
+    engine::ChunkMap<engine::WallChunk> walls{engine::tile_chunk_key};
+    engine::FullnessMap fullness{engine::tile_chunk_key};
+    engine::ChunkMap<engine::MaterialChunk> materials{engine::material_chunk_key};
+};
+
+RenderView window_view(std::uint64_t width, std::uint64_t height) {
+    return split_into_chunk_rects(0.0, 0.0, width, height, 2);
+}
+
 std::vector<std::size_t> draw_samples(const DrawCounters& counters) {
     return {counters.tile_draw.samples.size(),     counters.tile_draw_back.samples.size(),
             counters.wall_draw.samples.size(),     counters.player_draw.samples.size(),
@@ -50,13 +64,16 @@ TEST(RenderLayersWindowTest, MainPassDrawsTheBackgroundInItsCounterAndResizesFol
     };
     OffscreenTarget target(40, 20);
     RenderLayers layers(target.layer_context(), 1, target.mask_view());
+    const EmptyWorld world;
 
+    layers.prepare(window_view(40, 20), world.maps(), {0.0f, 0.0f});
+    EXPECT_EQ(layers.prep_counters.light_prep.samples.size(), 1u);
     target.draw_mask([&](const DrawContext& draw) { layers.draw_mask(draw); });
     const auto pixels = target.draw_main([&](const DrawContext& draw) { layers.draw_main(draw); });
     EXPECT_EQ(pixels.at(2, 2), texel(0, 0));
     EXPECT_EQ(pixels.at(37, 17), texel(7, 3));
     EXPECT_EQ(draw_samples(layers.draw_counters),
-              (std::vector<std::size_t>{0, 0, 0, 0, 0, 0, 1}));
+              (std::vector<std::size_t>{0, 0, 0, 0, 0, 1, 1}));
 
     LayerContext resized = target.layer_context();
     resized.width = 1280.0f;
@@ -64,10 +81,13 @@ TEST(RenderLayersWindowTest, MainPassDrawsTheBackgroundInItsCounterAndResizesFol
     layers.resize(resized, target.mask_view());
     EXPECT_EQ(layers.background.viewport.width, 1280.0f);
     EXPECT_EQ(layers.background.viewport.height, 720.0f);
+    // 40 + 3 and 23 + 3 tiles, and the margins, at two light cells per tile.
+    EXPECT_EQ(layers.lighting.lightmap().width, 126u);
+    EXPECT_EQ(layers.lighting.lightmap().height, 92u);
 }
 
 // The panel comes last and unlit: a pixel that a label's glyph covers fully is white over
-// whatever lies beneath.
+// whatever lies beneath, even where the light is black.
 TEST(RenderLayersWindowTest, MainPassEndsWithTheEditorPanel) {
     OffscreenTarget target(320, 100);
     RenderLayers layers(target.layer_context(), 1, target.mask_view());
@@ -91,12 +111,13 @@ TEST(RenderLayersWindowTest, MainPassEndsWithTheEditorPanel) {
     }
     ASSERT_FALSE(covered.empty());
 
+    // Not prepared: the light image is still black, and the panel above it stays white.
     const auto pixels = target.draw_main([&](const DrawContext& draw) { layers.draw_main(draw); });
     for (const auto& [x, y] : covered) {
         EXPECT_EQ(pixels.at(x, y), (Rgba{255, 255, 255, 255})) << "pixel (" << x << ", " << y << ")";
     }
     EXPECT_EQ(draw_samples(layers.draw_counters),
-              (std::vector<std::size_t>{0, 0, 0, 0, 0, 0, 1}));
+              (std::vector<std::size_t>{0, 0, 0, 0, 0, 1, 1}));
 }
 
 }  // namespace
