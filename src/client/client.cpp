@@ -6,6 +6,7 @@
 #include "engine/perf.hpp"
 #include "engine/print_line.hpp"
 #include "engine/world_gen.hpp"
+#include "renderer_vulkan/layers/render_layers.hpp"
 #include "renderer_vulkan/layers/world_maps.hpp"
 
 #include <SDL2/SDL.h>
@@ -175,6 +176,7 @@ std::optional<double> Client::run(std::optional<std::uint64_t> limit) {
         camera = camera_position(player.position, static_cast<std::uint32_t>(width),
                                  static_cast<std::uint32_t>(height));
         engine_counter.stop();
+        renderer.layers().player.update_animation(player);
 
         if (frames.tick()) {
             render_counter.start();

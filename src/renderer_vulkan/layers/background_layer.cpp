@@ -19,31 +19,38 @@ constexpr std::uint32_t TEXTURES_BINDING = 1;
 
 }  // namespace
 
-BackgroundLayer::BackgroundLayer(const LayerContext& context, const std::string& texture_file)
-    : viewport{.x = 0.0f, .y = 0.0f, .width = context.width, .height = context.height} {
-    auto vertex = std::make_shared<gpu::ShaderModule>(context.device, shaders::background_vert);
-    auto fragment = std::make_shared<gpu::ShaderModule>(context.device, shaders::background_frag);
-    const auto texture = gpu::load_texture(context.memory_allocator,
-                                           context.command_buffer_allocator, texture_file);
-    texture_width = texture->image()->extent().width;
-    texture_height = texture->image()->extent().height;
-
-    auto sampler = std::make_shared<gpu::Sampler>(
-        context.device, gpu::SamplerInfo{.filter = VK_FILTER_NEAREST,
-                                         .address_mode = VK_SAMPLER_ADDRESS_MODE_REPEAT});
+TextureStage texture_stage(const LayerContext& context, std::shared_ptr<gpu::ImageView> texture) {
     auto set_layout = std::make_shared<gpu::DescriptorSetLayout>(
         context.device,
         std::vector{gpu::DescriptorBinding{.binding = SAMPLER_BINDING,
                                            .type = VK_DESCRIPTOR_TYPE_SAMPLER},
                     gpu::DescriptorBinding{.binding = TEXTURES_BINDING,
                                            .type = VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE}});
+    auto descriptor_set = context.descriptor_set_allocator.allocate(set_layout);
+    descriptor_set->write_sampler(
+        SAMPLER_BINDING,
+        std::make_shared<gpu::Sampler>(
+            context.device, gpu::SamplerInfo{.filter = VK_FILTER_NEAREST,
+                                             .address_mode = VK_SAMPLER_ADDRESS_MODE_REPEAT}));
+    descriptor_set->write_sampled_image(TEXTURES_BINDING, 0, std::move(texture));
+    return {std::make_shared<gpu::ShaderModule>(context.device, shaders::background_frag),
+            std::move(set_layout), std::move(descriptor_set)};
+}
+
+BackgroundLayer::BackgroundLayer(const LayerContext& context, const std::string& texture_file)
+    : viewport{.x = 0.0f, .y = 0.0f, .width = context.width, .height = context.height} {
+    auto vertex = std::make_shared<gpu::ShaderModule>(context.device, shaders::background_vert);
+    auto texture = gpu::load_texture(context.memory_allocator, context.command_buffer_allocator,
+                                     texture_file);
+    texture_width = texture->image()->extent().width;
+    texture_height = texture->image()->extent().height;
+
+    TextureStage stage = texture_stage(context, std::move(texture));
     pipeline = std::make_shared<gpu::GraphicsPipeline>(
         context.render_pass,
-        unit_square_pipeline(std::move(vertex), std::move(fragment), set_layout,
-                             gpu::Blend::Alpha));
-    descriptor_set = context.descriptor_set_allocator.allocate(set_layout);
-    descriptor_set->write_sampler(SAMPLER_BINDING, std::move(sampler));
-    descriptor_set->write_sampled_image(TEXTURES_BINDING, 0, texture);
+        unit_square_pipeline(std::move(vertex), std::move(stage.fragment_shader),
+                             std::move(stage.set_layout), gpu::Blend::Alpha));
+    descriptor_set = std::move(stage.descriptor_set);
     square = make_unit_square(context.memory_allocator);
 }
 

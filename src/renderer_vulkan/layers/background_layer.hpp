@@ -12,8 +12,21 @@ namespace quarnelis::renderer_vulkan {
 namespace gpu {
 class Buffer;
 class DescriptorSet;
+class DescriptorSetLayout;
 class GraphicsPipeline;
+class ImageView;
+class ShaderModule;
 }  // namespace gpu
+
+// The background's fragment stage, which the player's sprite shares: the texture sampled as
+// it is, through a nearest, repeating sampler, with a descriptor set that holds both.
+struct TextureStage {
+    std::shared_ptr<gpu::ShaderModule> fragment_shader;
+    std::shared_ptr<gpu::DescriptorSetLayout> set_layout;  // set 0 of the fragment shader
+    std::shared_ptr<gpu::DescriptorSet> descriptor_set;
+};
+
+TextureStage texture_stage(const LayerContext& context, std::shared_ptr<gpu::ImageView> texture);
 
 // The picture behind the world: one texture drawn at five window pixels per texel with its
 // top-left corner at the window's, fixed on the screen wherever the camera goes. Where it

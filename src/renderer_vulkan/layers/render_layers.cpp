@@ -27,28 +27,52 @@ DrawCounters create_draw_counters() {
 }
 
 RenderLayers::RenderLayers(const LayerContext& context, std::uint8_t quality,
-                           [[maybe_unused]] std::shared_ptr<gpu::ImageView> mask_view)
-    : background(context), lighting(context, quality), text(text::setup_text(context)) {}
+                           std::shared_ptr<gpu::ImageView> mask_view)
+    : background(context),
+      walls(context),
+      player(context),
+      materials(context),
+      tiles(context, std::move(mask_view)),
+      lighting(context, quality),
+      text(text::setup_text(context)) {}
 
 RenderLayers::~RenderLayers() = default;
 
 void RenderLayers::resize(const LayerContext& context,
-                          [[maybe_unused]] std::shared_ptr<gpu::ImageView> mask_view) {
+                          std::shared_ptr<gpu::ImageView> mask_view) {
     background.viewport.width = context.width;
     background.viewport.height = context.height;
+    player.viewport.width = context.width;
+    player.viewport.height = context.height;
+    tiles.resize(context, std::move(mask_view));
     lighting.resize(context);
+    walls.resize(context);
+    materials.resize(context);
 }
 
 void RenderLayers::prepare(const RenderView& view, const WorldMaps& world,
-                           [[maybe_unused]] ScreenPosition player) {
+                           ScreenPosition player_position) {
+    timed(prep_counters.tile_prep, [&] { tiles.scan_pass(view, world.tiles); });
     timed(prep_counters.light_prep,
           [&] { lighting.prepare(view, world.tiles, world.walls, world.fullness); });
+    timed(prep_counters.wall_prep, [&] { walls.scan_pass(view, world.walls); });
+    timed(prep_counters.player_prep, [&] { player.screen_position = player_position; });
+    timed(prep_counters.material_prep, [&] { materials.prepare(view, world.materials); });
 }
 
-void RenderLayers::draw_mask([[maybe_unused]] const DrawContext& draw) {}
+void RenderLayers::draw_mask(const DrawContext& draw) {
+    timed(draw_counters.material_draw,
+          [&] { materials.draw(draw, MaterialLayer::Pass::Mask); });
+}
 
 void RenderLayers::draw_main(const DrawContext& draw) {
     timed(draw_counters.background_draw, [&] { background.draw(draw); });
+    timed(draw_counters.wall_draw, [&] { walls.draw(draw); });
+    timed(draw_counters.tile_draw_back, [&] { tiles.draw_back(draw); });
+    timed(draw_counters.player_draw, [&] { player.draw(draw); });
+    timed(draw_counters.material_draw,
+          [&] { materials.draw(draw, MaterialLayer::Pass::Main); });
+    timed(draw_counters.tile_draw, [&] { tiles.draw(draw); });
     timed(draw_counters.light_draw, [&] { lighting.draw(draw); });
     text.editor_panel.draw(draw);
 }

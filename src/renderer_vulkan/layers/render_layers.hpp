@@ -7,6 +7,10 @@
 #include "renderer_vulkan/layers/background_layer.hpp"
 #include "renderer_vulkan/layers/draw_context.hpp"
 #include "renderer_vulkan/layers/lighting_layer.hpp"
+#include "renderer_vulkan/layers/material_layer.hpp"
+#include "renderer_vulkan/layers/player_layer.hpp"
+#include "renderer_vulkan/layers/tile_layer.hpp"
+#include "renderer_vulkan/layers/wall_layer.hpp"
 #include "renderer_vulkan/layers/world_maps.hpp"
 #include "renderer_vulkan/text/setup_text.hpp"
 
@@ -69,7 +73,7 @@ public:
     // The layers' data for this frame's view, in the order tiles, light, walls, player (the
     // top-left corner of its body on the window), materials. Their rows run in parallel on
     // the worker pool; each layer is done before the next starts.
-    void prepare(const RenderView& view, const WorldMaps& world, ScreenPosition player);
+    void prepare(const RenderView& view, const WorldMaps& world, ScreenPosition player_position);
 
     // The mask pass: the material cells as the tile layer's mask.
     void draw_mask(const DrawContext& draw);
@@ -79,7 +83,12 @@ public:
     void draw_main(const DrawContext& draw);
 
     BackgroundLayer background;
+    WallLayer walls;
+    PlayerLayer player;
+    MaterialLayer materials;
+    TileLayer tiles;
     LightingLayer lighting;
+
     // The text renderers and the editor panel, built after every other layer: keep it the
     // last layer member. The panel is drawn last, unlit, and holds the editor's state, which
     // the controls change between frames.

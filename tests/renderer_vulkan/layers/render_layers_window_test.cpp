@@ -1,6 +1,7 @@
 #include "renderer_vulkan/layers/render_layers.hpp"
 
 #include "renderer_vulkan/gpu/png_image.hpp"
+#include "renderer_vulkan/layers/grid_world.hpp"
 #include "renderer_vulkan/offscreen_target.hpp"
 
 #include <gtest/gtest.h>
@@ -15,19 +16,8 @@ namespace {
 using testing::OffscreenTarget;
 using testing::Rgba;
 
-// No chunks: the light map is all open sky, which leaves the scene's colours as they are.
-struct EmptyWorld {
-    WorldMaps maps() const { return {tiles, walls, fullness, materials}; }
-
-    engine::ChunkMap<engine::TileChunk> tiles{engine::tile_chunk_key};
-    engine::ChunkMap<engine::WallChunk> walls{engine::tile_chunk_key};
-    engine::FullnessMap fullness{engine::tile_chunk_key};
-    engine::ChunkMap<engine::MaterialChunk> materials{engine::material_chunk_key};
-};
-
-RenderView window_view(std::uint64_t width, std::uint64_t height) {
-    return split_into_chunk_rects(0.0, 0.0, width, height, 2);
-}
+// Where the player's sprite lies beyond every target of these tests.
+constexpr ScreenPosition PLAYER_AWAY{10000.0f, 10000.0f};
 
 std::vector<std::size_t> draw_samples(const DrawCounters& counters) {
     return {counters.tile_draw.samples.size(),     counters.tile_draw_back.samples.size(),
@@ -52,28 +42,81 @@ TEST(RenderLayersWindowTest, CountersHaveTheirNames) {
                                         "Material Prep"}));
 }
 
-// The program's own background file, read from the working directory as the program does.
-TEST(RenderLayersWindowTest, MainPassDrawsTheBackgroundInItsCounterAndResizesFollow) {
-    const auto picture = gpu::load_png(BackgroundLayer::TEXTURE_FILE, 1u << 16);
-    const auto texel = [&](std::uint32_t x, std::uint32_t y) {
+// A texel of one of the program's own texture files, read from the working directory as the
+// program does.
+class ArtFile {
+public:
+    explicit ArtFile(const std::string& path) : png(gpu::load_png(path, 1u << 16)) {}
+
+    Rgba texel(std::uint32_t x, std::uint32_t y) const {
         const auto channel = [&](std::size_t c) {
-            const std::size_t first = (std::size_t{y} * picture.width + x) * 4;
-            return std::to_integer<std::uint8_t>(picture.pixels.at(first + c));
+            const std::size_t first = (std::size_t{y} * png.width + x) * 4;
+            return std::to_integer<std::uint8_t>(png.pixels.at(first + c));
         };
         return Rgba{channel(0), channel(1), channel(2), channel(3)};
-    };
+    }
+
+private:
+    gpu::PngImage png;
+};
+
+// A small world of the maps the layers read; the fullness map stays empty.
+struct World {
+    explicit World(const std::vector<engine::ChunkPosition>& chunks)
+        : tiles(testing::chunks_at<engine::TileChunk>(engine::tile_chunk_key, chunks)),
+          walls(testing::chunks_at<engine::WallChunk>(engine::tile_chunk_key, chunks)),
+          materials(testing::chunks_at<engine::MaterialChunk>(engine::material_chunk_key,
+                                                              chunks)) {}
+
+    void put_tile(std::int64_t x, std::int64_t y, engine::TileKind kind, std::uint8_t style) {
+        engine::Tile* tile = engine::tile_at(tiles, x, y);
+        ASSERT_NE(tile, nullptr);
+        tile->tile_type.kind = kind;
+        tile->style = style;
+    }
+    void put_wall(std::int64_t x, std::int64_t y, std::uint8_t style) {
+        engine::Wall* wall = engine::wall_at(walls, x, y);
+        ASSERT_NE(wall, nullptr);
+        *wall = engine::Wall{1, style};
+    }
+    // The cells of the 4 x 4 pixel block at pixel (x, y) of a view from world pixel (0, 0).
+    void put_cell(std::int64_t x, std::int64_t y, engine::MaterialTag tag) {
+        engine::MaterialChunk* chunk = materials.get(x / 4, y / 4);
+        ASSERT_NE(chunk, nullptr);
+        chunk->cells[static_cast<std::size_t>(x / 4 - chunk->origin.x +
+                                              1024 * (y / 4 - chunk->origin.y))] =
+            engine::MaterialCell::of(engine::Material{tag}, engine::UpdateState::NotUpdatedYet);
+    }
+    WorldMaps maps() const { return {tiles, walls, fullness, materials}; }
+
+    engine::ChunkMap<engine::TileChunk> tiles;
+    engine::ChunkMap<engine::WallChunk> walls;
+    engine::FullnessMap fullness{engine::tile_chunk_key};
+    engine::ChunkMap<engine::MaterialChunk> materials;
+};
+
+// Lights the last prepared view as open sky: white light, which leaves every colour drawn
+// before it as it is, so that a test sees the other layers' own colours.
+void light_as_open_sky(RenderLayers& layers, const RenderView& view) {
+    const World no_chunks{std::vector<engine::ChunkPosition>{}};
+    layers.lighting.prepare(view, no_chunks.tiles, no_chunks.walls, no_chunks.fullness);
+}
+
+// The program's own background file, read from the working directory as the program does.
+TEST(RenderLayersWindowTest, MainPassDrawsTheBackgroundInItsCounterAndResizesFollow) {
+    const ArtFile background(BackgroundLayer::TEXTURE_FILE);
     OffscreenTarget target(40, 20);
     RenderLayers layers(target.layer_context(), 1, target.mask_view());
-    const EmptyWorld world;
+    // No chunks: the light map is all open sky.
+    const World world{std::vector<engine::ChunkPosition>{}};
 
-    layers.prepare(window_view(40, 20), world.maps(), {0.0f, 0.0f});
-    EXPECT_EQ(layers.prep_counters.light_prep.samples.size(), 1u);
+    layers.prepare(testing::view_from({0, 0}, {0, 0}), world.maps(), PLAYER_AWAY);
     target.draw_mask([&](const DrawContext& draw) { layers.draw_mask(draw); });
     const auto pixels = target.draw_main([&](const DrawContext& draw) { layers.draw_main(draw); });
-    EXPECT_EQ(pixels.at(2, 2), texel(0, 0));
-    EXPECT_EQ(pixels.at(37, 17), texel(7, 3));
+    EXPECT_EQ(pixels.at(2, 2), background.texel(0, 0));
+    EXPECT_EQ(pixels.at(37, 17), background.texel(7, 3));
     EXPECT_EQ(draw_samples(layers.draw_counters),
-              (std::vector<std::size_t>{0, 0, 0, 0, 0, 1, 1}));
+              (std::vector<std::size_t>{1, 1, 1, 1, 2, 1, 1}));
 
     LayerContext resized = target.layer_context();
     resized.width = 1280.0f;
@@ -81,13 +124,161 @@ TEST(RenderLayersWindowTest, MainPassDrawsTheBackgroundInItsCounterAndResizesFol
     layers.resize(resized, target.mask_view());
     EXPECT_EQ(layers.background.viewport.width, 1280.0f);
     EXPECT_EQ(layers.background.viewport.height, 720.0f);
-    // 40 + 3 and 23 + 3 tiles, and the margins, at two light cells per tile.
+    EXPECT_EQ(layers.player.viewport.width, 1280.0f);
+    EXPECT_EQ(layers.player.viewport.height, 720.0f);
+    EXPECT_EQ(layers.tiles.grid().grid_width(), 43u);
+    EXPECT_EQ(layers.tiles.grid().grid_height(), 26u);
+    EXPECT_EQ(layers.walls.grid().grid_width(), 43u);
+    EXPECT_EQ(layers.walls.grid().grid_height(), 26u);
+    EXPECT_EQ(layers.materials.texels().texel_width(), 344u);
+    EXPECT_EQ(layers.materials.texels().texel_height(), 204u);
+    // 43 and 26 tiles and the margins, at two light cells per tile.
     EXPECT_EQ(layers.lighting.lightmap().width, 126u);
     EXPECT_EQ(layers.lighting.lightmap().height, 92u);
 }
 
+std::vector<std::size_t> prep_samples(const PrepCounters& counters) {
+    return {counters.tile_prep.samples.size(), counters.wall_prep.samples.size(),
+            counters.light_prep.samples.size(), counters.player_prep.samples.size(),
+            counters.material_prep.samples.size()};
+}
+
+constexpr engine::MaterialTag SAND = engine::MaterialTag::Sand1;
+constexpr Rgba SAND_COLOUR{221, 213, 128, 255};
+
+// On a window of 8 x 3 tiles whose view starts at world tile (0, 0) in its corner, so that
+// tile (x, y) covers the pixels from (32 x, 32 y): the picture is built back to front, each
+// layer inside its counter, and the mask pass draws the material cells into the mask.
+TEST(RenderLayersWindowTest, FramesDrawBackToFrontEachInItsCounter) {
+    const ArtFile background(BackgroundLayer::TEXTURE_FILE);
+    const ArtFile dirt(TileLayer::TEXTURE_FILES[0]);
+    const ArtFile torch(TileLayer::TEXTURE_FILES[4]);
+    const ArtFile wall(WallLayer::TEXTURE_FILE);
+    World world({{0, 0}});
+    // Tile 0: a wall alone. Tile 1: a torch behind sand. Tile 2: dirt in front of sand.
+    // Tile 3: dirt in front of a wall. Tile 5 (past the wall's fringe): a mask cell, invisible
+    // on screen.
+    world.put_wall(0, 0, 0);
+    world.put_tile(1, 0, engine::TileKind::Torch, 0);
+    world.put_cell(32 + 12, 12, SAND);
+    world.put_tile(2, 0, engine::TileKind::Dirt, 0);
+    world.put_cell(64 + 12, 12, SAND);
+    world.put_wall(3, 0, 0);
+    world.put_tile(3, 0, engine::TileKind::Dirt, 0);
+    world.put_cell(160 + 12, 12, engine::MaterialTag::MaskKeep);
+    // The texels under pixel (12, 12) of a tile: of a 64-pixel wall quad and of a tile.
+    const Rgba wall_texel = wall.texel(16 + 12, 16 + 12);
+    const Rgba dirt_texel = dirt.texel(12, 12);
+    ASSERT_EQ(wall_texel.a, 255);
+    ASSERT_EQ(dirt_texel.a, 255);
+    ASSERT_EQ(torch.texel(12, 12).a, 255);
+
+    OffscreenTarget target(8 * 32, 3 * 32);
+    RenderLayers layers(target.layer_context(), 1, target.mask_view());
+    layers.prepare(testing::view_from({0, 0}, {0, 0}), world.maps(), PLAYER_AWAY);
+    light_as_open_sky(layers, testing::view_from({0, 0}, {0, 0}));
+    target.draw_mask([&](const DrawContext& draw) { layers.draw_mask(draw); });
+    const auto mask = target.read_mask();
+    const auto pixels = target.draw_main([&](const DrawContext& draw) { layers.draw_main(draw); });
+
+    EXPECT_EQ(pixels.at(12, 12), wall_texel);
+    EXPECT_EQ(pixels.at(32 + 12, 12), SAND_COLOUR);
+    EXPECT_EQ(pixels.at(64 + 12, 12), dirt_texel);
+    EXPECT_EQ(pixels.at(96 + 12, 12), dirt_texel);
+    EXPECT_EQ(pixels.at(160 + 12, 12), background.texel((160 + 12) / 5, 12 / 5));
+    EXPECT_EQ(mask.at(160 + 12, 12), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(mask.at(32 + 12, 12), SAND_COLOUR);
+    // Below the tiles, between the editor panel's key icons and under its label.
+    EXPECT_EQ(pixels.at(100, 90), background.texel(20, 18));
+    EXPECT_EQ(draw_samples(layers.draw_counters),
+              (std::vector<std::size_t>{1, 1, 1, 1, 2, 1, 1}));
+    EXPECT_EQ(prep_samples(layers.prep_counters), (std::vector<std::size_t>{1, 1, 1, 1, 1}));
+}
+
+// The program's own sheet: the body's top-left corner goes where the frame's preparation puts
+// it, and its sprite (the first frame, mirrored: the player faces left at start) lies over
+// the torches and under the material cells and the other tiles. The body lies between the
+// editor panel's corners; its sprite's top-left corner is at (360, 266).
+TEST(RenderLayersWindowTest, ThePlayerLiesOverTheTorchesAndUnderTheCellsAndTiles) {
+    const ArtFile sheet(PlayerLayer::SHEET_FILE);
+    const ArtFile dirt(TileLayer::TEXTURE_FILES[0]);
+    const ArtFile torch(TileLayer::TEXTURE_FILES[4]);
+    const auto sprite_texel = [&](std::uint32_t x, std::uint32_t y) {
+        return sheet.texel(127 - (x - 360), y - 266);
+    };
+    World world({{0, 0}});
+    // Tile (13, 10) covers the pixels from (416, 320), tile (12, 10) those from (384, 320).
+    world.put_tile(13, 10, engine::TileKind::Torch, 0);
+    world.put_tile(12, 10, engine::TileKind::Dirt, 0);
+    world.put_cell(424, 380, SAND);
+    // Pixels that the sprite covers: on the torch, on the sand cell and on the dirt.
+    const Rgba over_torch = sprite_texel(416 + 15, 320 + 20);
+    ASSERT_EQ(over_torch.a, 255);
+    ASSERT_EQ(torch.texel(15, 20).a, 255);
+    ASSERT_EQ(sprite_texel(424, 380).a, 255);
+    ASSERT_EQ(sprite_texel(384 + 30, 320 + 20).a, 255);
+    ASSERT_EQ(dirt.texel(30, 20).a, 255);
+
+    OffscreenTarget target(800, 600);
+    RenderLayers layers(target.layer_context(), 1, target.mask_view());
+    layers.prepare(testing::view_from({0, 0}, {0, 0}), world.maps(), {400.0f, 300.0f});
+    EXPECT_EQ(layers.player.screen_position, (ScreenPosition{400.0f, 300.0f}));
+    EXPECT_EQ(prep_samples(layers.prep_counters), (std::vector<std::size_t>{1, 1, 1, 1, 1}));
+    light_as_open_sky(layers, testing::view_from({0, 0}, {0, 0}));
+    target.draw_mask([&](const DrawContext& draw) { layers.draw_mask(draw); });
+    const auto pixels = target.draw_main([&](const DrawContext& draw) { layers.draw_main(draw); });
+
+    EXPECT_EQ(pixels.at(416 + 15, 320 + 20), over_torch);
+    EXPECT_EQ(pixels.at(424, 380), SAND_COLOUR);
+    EXPECT_EQ(pixels.at(384 + 30, 320 + 20), dirt.texel(30, 20));
+}
+
+// The largest windows: every layer still reaches the window's bottom-right corner from the
+// lowest pixel offset. There the world has an empty tile with a wall and a sand cell, beside
+// stone tiles.
+TEST(RenderLayersWindowTest, LayersReachTheCornerOfTheLargestWindows) {
+    const ArtFile stone(TileLayer::TEXTURE_FILES[3]);
+    const ArtFile wall(WallLayer::TEXTURE_FILE);
+    World world({{0, 0}, {1, 0}, {0, 1}, {1, 1}});
+    for (auto [key, chunk] : world.tiles) {
+        for (engine::Tile& tile : chunk.tiles) {
+            tile.tile_type.kind = engine::TileKind::Stone;
+        }
+    }
+    constexpr std::int64_t OFFSET = -95;
+    for (const auto& [width, height] : {std::pair{3840u, 2160u}, std::pair{7680u, 4320u}}) {
+        SCOPED_TRACE(::testing::Message() << width << " x " << height);
+        // World pixels of the window's last pixel, and the tile it lies in.
+        const std::int64_t x = width - 1 - OFFSET;
+        const std::int64_t y = height - 1 - OFFSET;
+        world.put_tile(x / 32, y / 32, engine::TileKind::Empty, 0);
+        world.put_wall(x / 32, y / 32, 0);
+        world.put_cell(x, y, SAND);
+
+        OffscreenTarget target(width, height);
+        RenderLayers layers(target.layer_context(), 1, target.mask_view());
+        layers.prepare(testing::view_from({0, 0}, {OFFSET, OFFSET}), world.maps(), {});
+        light_as_open_sky(layers, testing::view_from({0, 0}, {OFFSET, OFFSET}));
+        target.draw_mask([&](const DrawContext& draw) { layers.draw_mask(draw); });
+        const auto pixels =
+            target.draw_main([&](const DrawContext& draw) { layers.draw_main(draw); });
+
+        const auto last_x = width - 1;
+        const auto last_y = height - 1;
+        EXPECT_EQ(pixels.at(last_x, last_y), SAND_COLOUR);
+        // The first pixel of the empty tile shows its wall; the tile left of it, stone.
+        const auto tile_x = static_cast<std::uint32_t>(x / 32 * 32 + OFFSET);
+        const auto tile_y = static_cast<std::uint32_t>(y / 32 * 32 + OFFSET);
+        ASSERT_EQ(wall.texel(16, 16).a, 255);
+        EXPECT_EQ(pixels.at(tile_x, tile_y), wall.texel(16, 16));
+        const Rgba stone_texel = stone.texel(31, static_cast<std::uint32_t>(y % 32));
+        ASSERT_EQ(stone_texel.a, 255);
+        EXPECT_EQ(pixels.at(tile_x - 1, last_y), stone_texel);
+    }
+}
+
 // The panel comes last and unlit: a pixel that a label's glyph covers fully is white over
-// whatever lies beneath, even where the light is black.
+// whatever lies beneath.
 TEST(RenderLayersWindowTest, MainPassEndsWithTheEditorPanel) {
     OffscreenTarget target(320, 100);
     RenderLayers layers(target.layer_context(), 1, target.mask_view());
@@ -111,13 +302,15 @@ TEST(RenderLayersWindowTest, MainPassEndsWithTheEditorPanel) {
     }
     ASSERT_FALSE(covered.empty());
 
-    // Not prepared: the light image is still black, and the panel above it stays white.
+    // Not prepared: the light image is still black, and the panel above it stays white. The
+    // frame's order: the tiles sample the mask that the mask pass has drawn.
+    target.draw_mask([&](const DrawContext& draw) { layers.draw_mask(draw); });
     const auto pixels = target.draw_main([&](const DrawContext& draw) { layers.draw_main(draw); });
     for (const auto& [x, y] : covered) {
         EXPECT_EQ(pixels.at(x, y), (Rgba{255, 255, 255, 255})) << "pixel (" << x << ", " << y << ")";
     }
     EXPECT_EQ(draw_samples(layers.draw_counters),
-              (std::vector<std::size_t>{0, 0, 0, 0, 0, 1, 1}));
+              (std::vector<std::size_t>{1, 1, 1, 1, 2, 1, 1}));
 }
 
 }  // namespace
