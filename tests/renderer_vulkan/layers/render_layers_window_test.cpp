@@ -60,7 +60,7 @@ private:
     gpu::PngImage png;
 };
 
-// A small world of the maps the layers read; the fullness map stays empty.
+// A small world of the maps the layers read; its fullness map starts empty.
 struct World {
     explicit World(const std::vector<engine::ChunkPosition>& chunks)
         : tiles(testing::chunks_at<engine::TileChunk>(engine::tile_chunk_key, chunks)),
@@ -193,6 +193,31 @@ TEST(RenderLayersWindowTest, FramesDrawBackToFrontEachInItsCounter) {
     EXPECT_EQ(draw_samples(layers.draw_counters),
               (std::vector<std::size_t>{1, 1, 1, 1, 2, 1, 1}));
     EXPECT_EQ(prep_samples(layers.prep_counters), (std::vector<std::size_t>{1, 1, 1, 1, 1}));
+}
+
+// The light comes after every world layer: in the middle of a chunk of stone, further from
+// the open sky around it than light passes through stone, the tiles are black.
+TEST(RenderLayersWindowTest, TheLightDarkensTheWorldLayersBeneathIt) {
+    const ArtFile stone(TileLayer::TEXTURE_FILES[3]);
+    World world({{0, 0}});
+    for (auto [key, chunk] : world.tiles) {
+        for (engine::Tile& tile : chunk.tiles) {
+            tile.tile_type.kind = engine::TileKind::Stone;
+        }
+    }
+    // Without its fullness chunk the light map takes the chunk for open sky.
+    world.fullness.insert({0, 0}, engine::FullnessChunk(engine::FULLNESS_SIZES[1], 0, 0));
+    OffscreenTarget target(8 * 32, 3 * 32);
+    RenderLayers layers(target.layer_context(), 1, target.mask_view());
+    layers.prepare(testing::view_from({40, 40}, {0, 0}), world.maps(), PLAYER_AWAY);
+    target.draw_mask([&](const DrawContext& draw) { layers.draw_mask(draw); });
+    const auto pixels = target.draw_main([&](const DrawContext& draw) { layers.draw_main(draw); });
+
+    // Row 12 lies above the editor panel's first label.
+    for (const std::uint32_t x : {12u, 76u, 140u, 236u}) {
+        ASSERT_NE(stone.texel(x % 32, 12), (Rgba{0, 0, 0, 255}));
+        EXPECT_EQ(pixels.at(x, 12), (Rgba{0, 0, 0, 255})) << "pixel (" << x << ", 12)";
+    }
 }
 
 // The program's own sheet: the body's top-left corner goes where the frame's preparation puts
