@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A screenshot of the running program (under a display, see with_display): starts it, lets
 # the player fall to the ground and the frames settle, takes a picture of the whole screen
-# and checks that the start world is drawn: sky along the top, ground colours (earth and
-# grass, warmer than the sky and the mountains behind) in the band below the middle, where
-# the player stands on the surface, and not one flat colour. Then stops the program as a
-# desktop would.
+# and checks that the start world is drawn and lit: sky along the top, ground in the band
+# below the middle, where the player stands on the surface (earth and grass, warmer than the
+# sky and the mountains behind, where light reaches them; black where it does not), dark
+# deep ground along the bottom, and not one flat colour. Then stops the program as a desktop
+# would.
 #
 #   quarnelis_screenshot_test.sh PROGRAM [PICTURE]
 #
@@ -35,11 +36,14 @@ share() {
   convert shot.png -crop "${width}x$2+0+$1" +repage -fx "$3 ? 1 : 0" -format "%[fx:mean]" info:
 }
 sky=$(share 0 $((height / 8)) "b > r + 0.15")
-ground=$(share $((height * 9 / 16)) $((height / 4)) "r > b + 0.05")
+dark="max(r, max(g, b)) < 0.1"
+ground=$(share $((height * 9 / 16)) $((height / 4)) "r > b + 0.05 || $dark")
+deep=$(share $((height * 7 / 8)) $((height / 8)) "$dark")
 spread=$(convert shot.png -colorspace gray -format "%[fx:standard_deviation]" info:)
-echo "screen ${width}x${height}: sky share of the top $sky, warm share below the middle" \
-  "$ground, grey deviation $spread"
+echo "screen ${width}x${height}: sky share of the top $sky, warm or dark share below the" \
+  "middle $ground, dark share of the bottom $deep, grey deviation $spread"
 awk -v v="$sky" 'BEGIN { exit !(v > 0.5) }' || fail "no sky along the top ($sky)"
 awk -v v="$ground" 'BEGIN { exit !(v > 0.3) }' || fail "no ground below the middle ($ground)"
+awk -v v="$deep" 'BEGIN { exit !(v > 0.5) }' || fail "no dark deep ground ($deep)"
 awk -v v="$spread" 'BEGIN { exit !(v > 0.05) }' || fail "one flat colour ($spread)"
 echo "ok"

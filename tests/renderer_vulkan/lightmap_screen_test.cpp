@@ -1,6 +1,7 @@
 #include "renderer_vulkan/lightmap_screen.hpp"
 
 #include "engine/wall_chunk.hpp"
+#include "engine/world_gen.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -477,6 +478,112 @@ TEST(LightmapScreenTest, ParallelMapEqualsOneWorkerMap) {
         // Not all sky: light faded somewhere.
         EXPECT_LT(std::count(parallel.light.begin(), parallel.light.end(), grey(255)),
                   static_cast<std::ptrdiff_t>(parallel.light.size()));
+    }
+}
+
+// The propagation as written down, over a copy of the scanned map: both propagations, each
+// every row swept both ways, then every column, with the flagged sweep.
+void propagate_as_written(std::vector<LightRgb>& light, const std::vector<LightCell>& cells,
+                          std::size_t width, std::size_t height, double s) {
+    const auto sweep_both_ways = [&](std::size_t first, std::size_t step, std::size_t count) {
+        std::vector<LightRgb> line_light(count);
+        std::vector<LightCell> line_cells(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            line_light[k] = light[first + k * step];
+            line_cells[k] = cells[first + k * step];
+        }
+        flagged_sweep(line_light, line_cells, s);
+        std::reverse(line_light.begin(), line_light.end());
+        std::reverse(line_cells.begin(), line_cells.end());
+        flagged_sweep(line_light, line_cells, s);
+        for (std::size_t k = 0; k < count; ++k) {
+            light[first + k * step] = line_light[count - 1 - k];
+        }
+    };
+    for (int propagation = 0; propagation < 2; ++propagation) {
+        for (std::size_t j = 0; j < height; ++j) {
+            sweep_both_ways(j * width, 1, width);
+        }
+        for (std::size_t i = 0; i < width; ++i) {
+            sweep_both_ways(i, width, height);
+        }
+    }
+}
+
+// Random worlds at every quality and sizes of every remainder, computed on all workers, against
+// the sweeps as written down over the map's own scan.
+TEST(LightmapScreenTest, ComputeMatchesThePropagationAsWrittenDown) {
+    struct Case {
+        std::uint64_t tiles_across;
+        std::uint64_t tiles_down;
+    };
+    const Case cases[] = {{1, 1}, {13, 7}, {40, 33}, {71, 29}};
+    std::uint32_t seed = 40;
+    for (const Case& c : cases) {
+        for (std::uint8_t quality = 0; quality < 3; ++quality) {
+            LightWorld world(quality, {{0, 0}, {1, 0}, {0, 1}, {1, 1}});
+            fill_randomly(world, ++seed);
+            LightmapScreen screen(c.tiles_across, c.tiles_down, quality, 110, 97);
+            world.scan(screen);
+            std::vector<LightRgb> expected = screen.light;
+            propagate_as_written(expected, screen.cells, screen.width, screen.height,
+                                 static_cast<double>(screen.scale()));
+            world.compute(screen);
+            ASSERT_EQ(screen.light, expected)
+                << c.tiles_across << " x " << c.tiles_down << " tiles, quality " << int{quality};
+        }
+    }
+}
+
+// FNV-1a over every cell's light and kind.
+std::uint64_t fingerprint(const LightmapScreen& screen) {
+    std::uint64_t hash = 14695981039346656037u;
+    const auto add = [&](std::uint64_t byte) { hash = (hash ^ byte) * 1099511628211u; };
+    for (std::size_t k = 0; k < screen.light.size(); ++k) {
+        for (const std::uint8_t channel : screen.light[k]) {
+            add(channel);
+        }
+        add(static_cast<std::uint64_t>(screen.cells[k].kind));
+    }
+    return hash;
+}
+
+// The light over the start world's surface where the player lands (terrain from the
+// start-up seed, no material), for a 1920 x 1080 window: pinned, so that a faster
+// computation must give the same map, on one worker and on all.
+TEST(LightmapScreenTest, StartWorldMapIsPinned) {
+    engine::ChunkMap<engine::TileChunk> tiles(engine::tile_chunk_key);
+    engine::ChunkMap<engine::WallChunk> walls(engine::tile_chunk_key);
+    const engine::WorldGen world_gen(1251252);
+    for (std::int32_t x = -1; x <= 0; ++x) {
+        for (std::int32_t y = -1; y <= 0; ++y) {
+            world_gen.generate_chunk(tiles, walls, x, y);
+        }
+    }
+    const std::uint64_t expected[] = {11206725563383212665u, 2860180165621388689u,
+                                      15406197008610202188u};
+    for (std::uint8_t quality = 0; quality < 3; ++quality) {
+        engine::FullnessMap fullness(engine::tile_chunk_key);
+        for (const auto& [key, chunk] : tiles) {
+            fullness.insert(key,
+                            engine::FullnessChunk(engine::FULLNESS_SIZES[quality], key.x, key.y));
+        }
+        // 60 + 3 by 34 + 3 tiles, the view's first tile at (16, -25).
+        LightmapScreen parallel(63, 37, quality, 6, -35);
+        LightmapScreen serial = parallel;
+        parallel.compute(tiles, walls, fullness);
+        tbb::task_arena one_worker(1);
+        one_worker.execute([&] { serial.compute(tiles, walls, fullness); });
+        EXPECT_EQ(fingerprint(parallel), expected[quality]) << "quality " << int{quality};
+        EXPECT_EQ(fingerprint(serial), expected[quality]) << "quality " << int{quality};
+        // Sky, dark ground and light fading between them.
+        const auto& light = parallel.light;
+        EXPECT_GT(std::count(light.begin(), light.end(), grey(255)), 0) << int{quality};
+        EXPECT_GT(std::count(light.begin(), light.end(), grey(0)), 0) << int{quality};
+        EXPECT_GT(std::count_if(light.begin(), light.end(),
+                                [](const LightRgb& v) { return v[0] > 0 && v[0] < 255; }),
+                  0)
+            << int{quality};
     }
 }
 

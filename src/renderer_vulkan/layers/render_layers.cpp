@@ -33,8 +33,8 @@ RenderLayers::RenderLayers(const LayerContext& context, std::uint8_t quality,
       player(context),
       materials(context),
       tiles(context, std::move(mask_view)),
-      text(text::setup_text(context)),
-      quality(quality) {}
+      lighting(context, quality),
+      text(text::setup_text(context)) {}
 
 RenderLayers::~RenderLayers() = default;
 
@@ -45,6 +45,7 @@ void RenderLayers::resize(const LayerContext& context,
     player.viewport.width = context.width;
     player.viewport.height = context.height;
     tiles.resize(context, std::move(mask_view));
+    lighting.resize(context);
     walls.resize(context);
     materials.resize(context);
 }
@@ -52,6 +53,8 @@ void RenderLayers::resize(const LayerContext& context,
 void RenderLayers::prepare(const RenderView& view, const WorldMaps& world,
                            ScreenPosition player_position) {
     timed(prep_counters.tile_prep, [&] { tiles.scan_pass(view, world.tiles); });
+    timed(prep_counters.light_prep,
+          [&] { lighting.prepare(view, world.tiles, world.walls, world.fullness); });
     timed(prep_counters.wall_prep, [&] { walls.scan_pass(view, world.walls); });
     timed(prep_counters.player_prep, [&] { player.screen_position = player_position; });
     timed(prep_counters.material_prep, [&] { materials.prepare(view, world.materials); });
@@ -70,6 +73,7 @@ void RenderLayers::draw_main(const DrawContext& draw) {
     timed(draw_counters.material_draw,
           [&] { materials.draw(draw, MaterialLayer::Pass::Main); });
     timed(draw_counters.tile_draw, [&] { tiles.draw(draw); });
+    timed(draw_counters.light_draw, [&] { lighting.draw(draw); });
     text.editor_panel.draw(draw);
 }
 

@@ -6,6 +6,7 @@
 #include "renderer_vulkan/layer_context.hpp"
 #include "renderer_vulkan/layers/background_layer.hpp"
 #include "renderer_vulkan/layers/draw_context.hpp"
+#include "renderer_vulkan/layers/lighting_layer.hpp"
 #include "renderer_vulkan/layers/material_layer.hpp"
 #include "renderer_vulkan/layers/player_layer.hpp"
 #include "renderer_vulkan/layers/tile_layer.hpp"
@@ -86,14 +87,12 @@ public:
     PlayerLayer player;
     MaterialLayer materials;
     TileLayer tiles;
+    LightingLayer lighting;
 
     // The text renderers and the editor panel, built after every other layer: keep it the
     // last layer member. The panel is drawn last, unlit, and holds the editor's state, which
     // the controls change between frames.
     text::TextSetup text;
-
-    // The light map's resolution, 0 to 2, for the lighting layer.
-    const std::uint8_t quality;
 
     DrawCounters draw_counters = create_draw_counters();
     PrepCounters prep_counters;

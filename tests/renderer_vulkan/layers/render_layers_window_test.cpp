@@ -60,37 +60,7 @@ private:
     gpu::PngImage png;
 };
 
-// The program's own background file, read from the working directory as the program does.
-TEST(RenderLayersWindowTest, MainPassDrawsTheBackgroundInItsCounterAndResizesFollow) {
-    const ArtFile background(BackgroundLayer::TEXTURE_FILE);
-    OffscreenTarget target(40, 20);
-    RenderLayers layers(target.layer_context(), 1, target.mask_view());
-    layers.player.screen_position = PLAYER_AWAY;
-
-    target.draw_mask([&](const DrawContext& draw) { layers.draw_mask(draw); });
-    const auto pixels = target.draw_main([&](const DrawContext& draw) { layers.draw_main(draw); });
-    EXPECT_EQ(pixels.at(2, 2), background.texel(0, 0));
-    EXPECT_EQ(pixels.at(37, 17), background.texel(7, 3));
-    EXPECT_EQ(draw_samples(layers.draw_counters),
-              (std::vector<std::size_t>{1, 1, 1, 1, 2, 0, 1}));
-
-    LayerContext resized = target.layer_context();
-    resized.width = 1280.0f;
-    resized.height = 720.0f;
-    layers.resize(resized, target.mask_view());
-    EXPECT_EQ(layers.background.viewport.width, 1280.0f);
-    EXPECT_EQ(layers.background.viewport.height, 720.0f);
-    EXPECT_EQ(layers.player.viewport.width, 1280.0f);
-    EXPECT_EQ(layers.player.viewport.height, 720.0f);
-    EXPECT_EQ(layers.tiles.grid().grid_width(), 43u);
-    EXPECT_EQ(layers.tiles.grid().grid_height(), 26u);
-    EXPECT_EQ(layers.walls.grid().grid_width(), 43u);
-    EXPECT_EQ(layers.walls.grid().grid_height(), 26u);
-    EXPECT_EQ(layers.materials.texels().texel_width(), 344u);
-    EXPECT_EQ(layers.materials.texels().texel_height(), 204u);
-}
-
-// A small world of the three maps the layers read (and the fullness map, which they leave).
+// A small world of the maps the layers read; its fullness map starts empty.
 struct World {
     explicit World(const std::vector<engine::ChunkPosition>& chunks)
         : tiles(testing::chunks_at<engine::TileChunk>(engine::tile_chunk_key, chunks)),
@@ -124,6 +94,48 @@ struct World {
     engine::FullnessMap fullness{engine::tile_chunk_key};
     engine::ChunkMap<engine::MaterialChunk> materials;
 };
+
+// Lights the last prepared view as open sky: white light, which leaves every colour drawn
+// before it as it is, so that a test sees the other layers' own colours.
+void light_as_open_sky(RenderLayers& layers, const RenderView& view) {
+    const World no_chunks{std::vector<engine::ChunkPosition>{}};
+    layers.lighting.prepare(view, no_chunks.tiles, no_chunks.walls, no_chunks.fullness);
+}
+
+// The program's own background file, read from the working directory as the program does.
+TEST(RenderLayersWindowTest, MainPassDrawsTheBackgroundInItsCounterAndResizesFollow) {
+    const ArtFile background(BackgroundLayer::TEXTURE_FILE);
+    OffscreenTarget target(40, 20);
+    RenderLayers layers(target.layer_context(), 1, target.mask_view());
+    // No chunks: the light map is all open sky.
+    const World world{std::vector<engine::ChunkPosition>{}};
+
+    layers.prepare(testing::view_from({0, 0}, {0, 0}), world.maps(), PLAYER_AWAY);
+    target.draw_mask([&](const DrawContext& draw) { layers.draw_mask(draw); });
+    const auto pixels = target.draw_main([&](const DrawContext& draw) { layers.draw_main(draw); });
+    EXPECT_EQ(pixels.at(2, 2), background.texel(0, 0));
+    EXPECT_EQ(pixels.at(37, 17), background.texel(7, 3));
+    EXPECT_EQ(draw_samples(layers.draw_counters),
+              (std::vector<std::size_t>{1, 1, 1, 1, 2, 1, 1}));
+
+    LayerContext resized = target.layer_context();
+    resized.width = 1280.0f;
+    resized.height = 720.0f;
+    layers.resize(resized, target.mask_view());
+    EXPECT_EQ(layers.background.viewport.width, 1280.0f);
+    EXPECT_EQ(layers.background.viewport.height, 720.0f);
+    EXPECT_EQ(layers.player.viewport.width, 1280.0f);
+    EXPECT_EQ(layers.player.viewport.height, 720.0f);
+    EXPECT_EQ(layers.tiles.grid().grid_width(), 43u);
+    EXPECT_EQ(layers.tiles.grid().grid_height(), 26u);
+    EXPECT_EQ(layers.walls.grid().grid_width(), 43u);
+    EXPECT_EQ(layers.walls.grid().grid_height(), 26u);
+    EXPECT_EQ(layers.materials.texels().texel_width(), 344u);
+    EXPECT_EQ(layers.materials.texels().texel_height(), 204u);
+    // 43 and 26 tiles and the margins, at two light cells per tile.
+    EXPECT_EQ(layers.lighting.lightmap().width, 126u);
+    EXPECT_EQ(layers.lighting.lightmap().height, 92u);
+}
 
 std::vector<std::size_t> prep_samples(const PrepCounters& counters) {
     return {counters.tile_prep.samples.size(), counters.wall_prep.samples.size(),
@@ -164,6 +176,7 @@ TEST(RenderLayersWindowTest, FramesDrawBackToFrontEachInItsCounter) {
     OffscreenTarget target(8 * 32, 3 * 32);
     RenderLayers layers(target.layer_context(), 1, target.mask_view());
     layers.prepare(testing::view_from({0, 0}, {0, 0}), world.maps(), PLAYER_AWAY);
+    light_as_open_sky(layers, testing::view_from({0, 0}, {0, 0}));
     target.draw_mask([&](const DrawContext& draw) { layers.draw_mask(draw); });
     const auto mask = target.read_mask();
     const auto pixels = target.draw_main([&](const DrawContext& draw) { layers.draw_main(draw); });
@@ -178,8 +191,33 @@ TEST(RenderLayersWindowTest, FramesDrawBackToFrontEachInItsCounter) {
     // Below the tiles, between the editor panel's key icons and under its label.
     EXPECT_EQ(pixels.at(100, 90), background.texel(20, 18));
     EXPECT_EQ(draw_samples(layers.draw_counters),
-              (std::vector<std::size_t>{1, 1, 1, 1, 2, 0, 1}));
-    EXPECT_EQ(prep_samples(layers.prep_counters), (std::vector<std::size_t>{1, 1, 0, 1, 1}));
+              (std::vector<std::size_t>{1, 1, 1, 1, 2, 1, 1}));
+    EXPECT_EQ(prep_samples(layers.prep_counters), (std::vector<std::size_t>{1, 1, 1, 1, 1}));
+}
+
+// The light comes after every world layer: in the middle of a chunk of stone, further from
+// the open sky around it than light passes through stone, the tiles are black.
+TEST(RenderLayersWindowTest, TheLightDarkensTheWorldLayersBeneathIt) {
+    const ArtFile stone(TileLayer::TEXTURE_FILES[3]);
+    World world({{0, 0}});
+    for (auto [key, chunk] : world.tiles) {
+        for (engine::Tile& tile : chunk.tiles) {
+            tile.tile_type.kind = engine::TileKind::Stone;
+        }
+    }
+    // Without its fullness chunk the light map takes the chunk for open sky.
+    world.fullness.insert({0, 0}, engine::FullnessChunk(engine::FULLNESS_SIZES[1], 0, 0));
+    OffscreenTarget target(8 * 32, 3 * 32);
+    RenderLayers layers(target.layer_context(), 1, target.mask_view());
+    layers.prepare(testing::view_from({40, 40}, {0, 0}), world.maps(), PLAYER_AWAY);
+    target.draw_mask([&](const DrawContext& draw) { layers.draw_mask(draw); });
+    const auto pixels = target.draw_main([&](const DrawContext& draw) { layers.draw_main(draw); });
+
+    // Row 12 lies above the editor panel's first label.
+    for (const std::uint32_t x : {12u, 76u, 140u, 236u}) {
+        ASSERT_NE(stone.texel(x % 32, 12), (Rgba{0, 0, 0, 255}));
+        EXPECT_EQ(pixels.at(x, 12), (Rgba{0, 0, 0, 255})) << "pixel (" << x << ", 12)";
+    }
 }
 
 // The program's own sheet: the body's top-left corner goes where the frame's preparation puts
@@ -210,7 +248,8 @@ TEST(RenderLayersWindowTest, ThePlayerLiesOverTheTorchesAndUnderTheCellsAndTiles
     RenderLayers layers(target.layer_context(), 1, target.mask_view());
     layers.prepare(testing::view_from({0, 0}, {0, 0}), world.maps(), {400.0f, 300.0f});
     EXPECT_EQ(layers.player.screen_position, (ScreenPosition{400.0f, 300.0f}));
-    EXPECT_EQ(prep_samples(layers.prep_counters), (std::vector<std::size_t>{1, 1, 0, 1, 1}));
+    EXPECT_EQ(prep_samples(layers.prep_counters), (std::vector<std::size_t>{1, 1, 1, 1, 1}));
+    light_as_open_sky(layers, testing::view_from({0, 0}, {0, 0}));
     target.draw_mask([&](const DrawContext& draw) { layers.draw_mask(draw); });
     const auto pixels = target.draw_main([&](const DrawContext& draw) { layers.draw_main(draw); });
 
@@ -244,6 +283,7 @@ TEST(RenderLayersWindowTest, LayersReachTheCornerOfTheLargestWindows) {
         OffscreenTarget target(width, height);
         RenderLayers layers(target.layer_context(), 1, target.mask_view());
         layers.prepare(testing::view_from({0, 0}, {OFFSET, OFFSET}), world.maps(), {});
+        light_as_open_sky(layers, testing::view_from({0, 0}, {OFFSET, OFFSET}));
         target.draw_mask([&](const DrawContext& draw) { layers.draw_mask(draw); });
         const auto pixels =
             target.draw_main([&](const DrawContext& draw) { layers.draw_main(draw); });
@@ -287,14 +327,15 @@ TEST(RenderLayersWindowTest, MainPassEndsWithTheEditorPanel) {
     }
     ASSERT_FALSE(covered.empty());
 
-    // The frame's order: the tiles sample the mask that the mask pass has drawn.
+    // Not prepared: the light image is still black, and the panel above it stays white. The
+    // frame's order: the tiles sample the mask that the mask pass has drawn.
     target.draw_mask([&](const DrawContext& draw) { layers.draw_mask(draw); });
     const auto pixels = target.draw_main([&](const DrawContext& draw) { layers.draw_main(draw); });
     for (const auto& [x, y] : covered) {
         EXPECT_EQ(pixels.at(x, y), (Rgba{255, 255, 255, 255})) << "pixel (" << x << ", " << y << ")";
     }
     EXPECT_EQ(draw_samples(layers.draw_counters),
-              (std::vector<std::size_t>{1, 1, 1, 1, 2, 0, 1}));
+              (std::vector<std::size_t>{1, 1, 1, 1, 2, 1, 1}));
 }
 
 }  // namespace
