@@ -115,7 +115,7 @@ void Client::print_start_up_samples() const {
     print_line("{}", optional_text(material_chunk.cells.front().record()));
 }
 
-std::optional<double> Client::run(std::optional<std::uint64_t> limit) {
+std::optional<double> Client::run(std::optional<std::uint64_t> limit, bool disable_controls) {
     using engine::PerfCounter;
     PerfCounter engine_counter("Engine");
     PerfCounter render_counter("Render");
@@ -144,21 +144,17 @@ std::optional<double> Client::run(std::optional<std::uint64_t> limit) {
         // Sleeps until this iteration's slot; a late iteration is not made up.
         SDL_framerateDelay(&pacing);
 
-        bool quit = false;
-        for (SDL_Event event; SDL_PollEvent(&event);) {
-            switch (route_event(event)) {
-                case EventRoute::Quit:
-                    quit = true;
-                    break;
-                case EventRoute::ResizeAndControls:
-                    renderer.window_resized = true;
-                    break;
-                case EventRoute::Controls:
-                    break;
-            }
+        const EventBatch batch = dispatch_events(
+            [](SDL_Event& event) { return SDL_PollEvent(&event) != 0; }, controls);
+        if (batch.resized) {
+            renderer.window_resized = true;
         }
-        if (quit) {
+        if (batch.quit) {
             break;
+        }
+        if (!disable_controls) {
+            controls.update({engine.tiles, engine.walls, engine.updater},
+                            renderer.layers().text.editor_panel.editor, camera, player);
         }
 
         engine_counter.start();

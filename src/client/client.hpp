@@ -7,6 +7,7 @@
 #include "engine/player.hpp"
 #include "engine/shared_cell.hpp"
 #include "engine/world_material_position.hpp"
+#include "renderer_vulkan/controls.hpp"
 #include "renderer_vulkan/vulkan_renderer.hpp"
 
 #include <cstdint>
@@ -26,8 +27,10 @@ public:
     // The main loop: one engine tick per iteration, at most 120 per second, with a frame
     // whenever one is due and the previous one has finished. Runs until an event batch
     // holds a quit event or Escape, or until `limit` ticks are done; with a limit it
-    // returns the ticks per second of the run.
-    std::optional<double> run(std::optional<std::uint64_t> limit);
+    // returns the ticks per second of the run. Before each tick the controls apply the
+    // input to the player and the world, unless `disable_controls`: then the events still
+    // reach the controls, but nothing acts on them.
+    std::optional<double> run(std::optional<std::uint64_t> limit, bool disable_controls);
 
     // Built first: the window and the GPU come before the world.
     renderer_vulkan::VulkanRenderer renderer;
@@ -36,6 +39,7 @@ public:
     engine::Player player;
     // The world pixel at the window's top-left corner.
     engine::WorldPosition camera;
+    renderer_vulkan::Controls controls;
     SharedCell<FullnessMap> fullness;
     ClientSettings settings;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/world_material_position.hpp"
+#include "renderer_vulkan/controls.hpp"
 
 #include <SDL2/SDL_events.h>
 
@@ -57,6 +58,35 @@ enum class EventRoute {
 };
 
 EventRoute route_event(const SDL_Event& event);
+
+// What one batch of events asks of the loop.
+struct EventBatch {
+    bool quit = false;     // a quit event or Escape pressed: the loop ends
+    bool resized = false;  // the window changed size: the swapchain follows
+};
+
+// Drains the pending events through `poll` (shaped like SDL_PollEvent: fills the event, true
+// while there was one) and sends each where route_event says. The whole batch is drained
+// even after a quit, so that the events behind it still reach the controls.
+template <typename Poll>
+EventBatch dispatch_events(Poll&& poll, renderer_vulkan::Controls& controls) {
+    EventBatch batch;
+    for (SDL_Event event; poll(event);) {
+        switch (route_event(event)) {
+            case EventRoute::Quit:
+                batch.quit = true;
+                break;
+            case EventRoute::ResizeAndControls:
+                batch.resized = true;
+                controls.handle_event(event);
+                break;
+            case EventRoute::Controls:
+                controls.handle_event(event);
+                break;
+        }
+    }
+    return batch;
+}
 
 // The camera (the world pixel at the window's top-left corner) that puts the bottom-right
 // corner of the player's 48 x 92 body at the centre of a window of the given size.

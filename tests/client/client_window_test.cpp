@@ -7,6 +7,9 @@
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <SDL2/SDL.h>
+
+#include <cmath>
 #include <sstream>
 
 namespace quarnelis::client {
@@ -66,7 +69,7 @@ TEST(ClientWindowTest, RunsExactlyTheTickLimit) {
     spdlog::set_default_logger(std::make_shared<spdlog::logger>("test", sink));
 
     Client client(start_up_settings());
-    const std::optional<double> ticks_per_second = client.run(30);
+    const std::optional<double> ticks_per_second = client.run(30, false);
 
     ASSERT_TRUE(ticks_per_second.has_value());
     // Paced at 120 ticks per second at most.
@@ -82,7 +85,7 @@ TEST(ClientWindowTest, RunsExactlyTheTickLimit) {
 TEST(ClientWindowTest, AdvancesThePlayersAnimationOncePerTick) {
     Client client(start_up_settings());
     ::testing::internal::CaptureStdout();
-    client.run(30);
+    client.run(30, false);
     const std::string lines = ::testing::internal::GetCapturedStdout();
 
     ASSERT_FALSE(client.player.on_ground);
@@ -93,6 +96,111 @@ TEST(ClientWindowTest, AdvancesThePlayersAnimationOncePerTick) {
     EXPECT_EQ(client.renderer.layers().player.animation, expected);
     EXPECT_NE(lines.find("frame: 3, waiting_ticks: 0, frame_end: 3\n"), std::string::npos)
         << lines;
+}
+
+void push(SDL_Event event) {
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+// The user's input of one tick, queued as the window would queue it: the cursor near the
+// top of the window, above the player (in the sky it fell through), the left button held
+// and D held.
+constexpr int CURSOR_X = 600;
+constexpr int CURSOR_Y = 50;
+
+void push_input() {
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = CURSOR_X;
+    motion.motion.y = CURSOR_Y;
+    push(motion);
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.button = SDL_BUTTON_LEFT;
+    push(button);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_d;
+    push(key);
+}
+
+// One tick of a client with the input above queued. The window has settled first (shown,
+// made full-screen, its own events drained), so that the input is all the tick sees, and
+// the player has landed, so that the camera stands still.
+struct OneTickOfInput {
+    explicit OneTickOfInput(bool disable_controls) {
+        // The player falls from the spawn point for a few seconds.
+        for (int slice = 0; slice < 40 && !client.player.on_ground; ++slice) {
+            client.run(30, false);
+        }
+        EXPECT_TRUE(client.player.on_ground);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        camera = client.camera;
+        player_x = client.player.position.x;
+        push_input();
+        client.run(1, disable_controls);
+    }
+
+    // The sand cells under the brush and down to a tile below it, in its columns and one
+    // more on each side, where a grain may slide; and how many of them lie below the brush.
+    struct SandCount {
+        int all = 0;
+        int below = 0;
+    };
+    SandCount sand_under_brush() const {
+        const auto cell = [](double pixel) {
+            return static_cast<std::int64_t>(std::floor(pixel / 4.0));
+        };
+        const std::int64_t first_x = cell(camera.x + CURSOR_X) - 1;
+        const std::int64_t last_x = cell(camera.x + CURSOR_X + 31) + 1;
+        const std::int64_t first_y = cell(camera.y + CURSOR_Y);
+        const std::int64_t last_y = cell(camera.y + CURSOR_Y + 31);
+        SandCount count;
+        for (std::int64_t y = first_y; y <= last_y + 8; ++y) {
+            for (std::int64_t x = first_x; x <= last_x; ++x) {
+                const engine::MaterialChunk* chunk = client.engine.updater.chunks.get(x, y);
+                const engine::MaterialCell& cell_at =
+                    chunk->cells[static_cast<std::size_t>(x - chunk->origin.x) +
+                                 static_cast<std::size_t>(y - chunk->origin.y) *
+                                     engine::MATERIAL_CHUNK_SIZE];
+                if (!cell_at.is_empty() && cell_at.mat.tag <= engine::MaterialTag::Sand3) {
+                    ++count.all;
+                    count.below += y > last_y ? 1 : 0;
+                }
+            }
+        }
+        return count;
+    }
+
+    Client client{start_up_settings()};
+    // Before the tick.
+    engine::WorldPosition camera;
+    double player_x = 0.0;
+};
+
+// The controls act before the tick of their iteration: the sand poured this tick has
+// already begun to fall, and the player has already taken a step to the right.
+TEST(ClientWindowTest, ControlsActBeforeTheTick) {
+    const OneTickOfInput tick(false);
+
+    const auto sand = tick.sand_under_brush();
+    EXPECT_GE(sand.all, 64);
+    EXPECT_GT(sand.below, 0);
+    EXPECT_GT(tick.client.player.position.x, tick.player_x);
+    EXPECT_TRUE(tick.client.player.right);
+}
+
+// With the controls disabled the events still reach them, but neither the world nor the
+// player changes.
+TEST(ClientWindowTest, DisabledControlsLeaveTheWorldAlone) {
+    const OneTickOfInput tick(true);
+
+    EXPECT_TRUE(tick.client.controls.is_held(renderer_vulkan::Action::PlaceMaterial));
+    EXPECT_TRUE(tick.client.controls.is_held(renderer_vulkan::Action::MoveRight));
+    EXPECT_EQ(tick.sand_under_brush().all, 0);
+    EXPECT_EQ(tick.client.player.position.x, tick.player_x);
+    EXPECT_FALSE(tick.client.player.right);
 }
 
 }  // namespace

@@ -11,6 +11,6 @@ int main() {
         .generate_world = true,
     };
     quarnelis::client::Client client(settings);
-    client.run(std::nullopt);
+    client.run(std::nullopt, false);
     return 0;
 }
