@@ -6,6 +6,7 @@
 #include "engine/perf.hpp"
 #include "engine/print_line.hpp"
 #include "engine/world_gen.hpp"
+#include "engine/world_tile_position.hpp"
 #include "renderer_vulkan/layers/render_layers.hpp"
 #include "renderer_vulkan/layers/world_maps.hpp"
 
@@ -68,8 +69,8 @@ Client::Client(ClientSettings settings)
             FullnessListener{fullness, engine::FULLNESS_SCALES[settings.quality]}));
 
     // The spawn tile's top-left pixel.
-    player.position = {static_cast<double>(settings.spawn_x) * 32.0,
-                       static_cast<double>(settings.spawn_y) * 32.0};
+    player.position = {static_cast<double>(settings.spawn_x * engine::TILE_PIXELS),
+                       static_cast<double>(settings.spawn_y * engine::TILE_PIXELS)};
     camera = player.position;
 }
 

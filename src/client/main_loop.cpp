@@ -1,6 +1,7 @@
 #include "client/main_loop.hpp"
 
 #include "engine/float_format.hpp"
+#include "engine/player.hpp"
 
 #include <cmath>
 #include <numeric>
@@ -52,8 +53,8 @@ EventRoute route_event(const SDL_Event& event) {
 
 engine::WorldPosition camera_position(engine::WorldPosition player, std::uint32_t width,
                                       std::uint32_t height) {
-    const std::int64_t offset_x = 48 - static_cast<std::int64_t>(width / 2);
-    const std::int64_t offset_y = 92 - static_cast<std::int64_t>(height / 2);
+    const std::int64_t offset_x = engine::PLAYER_WIDTH - static_cast<std::int64_t>(width / 2);
+    const std::int64_t offset_y = engine::PLAYER_HEIGHT - static_cast<std::int64_t>(height / 2);
     return {player.x + static_cast<double>(offset_x), player.y + static_cast<double>(offset_y)};
 }
 

@@ -4,6 +4,7 @@
 #include "engine/fatal.hpp"
 #include "engine/print_line.hpp"
 #include "engine/saturating_cast.hpp"
+#include "engine/world_tile_position.hpp"
 
 #include <fmt/format.h>
 
@@ -208,7 +209,7 @@ void Player::update(const ChunkMap<TileChunk>& tiles, const ChunkMap<MaterialChu
             } else {
                 // Head bump: the top edge goes to the top of the tile row below next_y.
                 // In floats, so that a saturated row cannot overflow.
-                y = (static_cast<double>(floor_to_int(next_y * 0.03125)) + 1.0) * 32.0;
+                y = (static_cast<double>(floor_to_int(next_y * 0.03125)) + 1.0) * static_cast<double>(TILE_PIXELS);
             }
         }
     }

@@ -17,6 +17,9 @@ struct WorldTilePosition {
     friend constexpr bool operator==(WorldTilePosition, WorldTilePosition) = default;
 };
 
+// A tile's side in world pixels.
+inline constexpr std::int64_t TILE_PIXELS = 32;
+
 // A chunk has 128 x 128 tiles.
 inline constexpr std::int64_t TILE_CHUNK_SIZE = 128;
 

@@ -3,6 +3,7 @@
 #include "engine/fatal.hpp"
 #include "engine/float_format.hpp"
 #include "engine/saturating_cast.hpp"
+#include "engine/world_tile_position.hpp"
 
 #include <cmath>
 #include <string>
@@ -11,7 +12,7 @@ namespace quarnelis::renderer_vulkan {
 
 namespace {
 
-constexpr double TILE_PX = 32.0;
+constexpr auto TILE_PX = static_cast<double>(engine::TILE_PIXELS);
 constexpr double CHUNK_PX = 4096.0;
 
 // One axis of the view.
@@ -26,7 +27,7 @@ struct AxisSplit {
 };
 
 AxisSplit split_axis(double camera, std::uint64_t length, std::uint64_t margin) {
-    const double wanted_start = camera - static_cast<double>(32 * margin);
+    const double wanted_start = camera - TILE_PX * static_cast<double>(margin);
     // fmod keeps the dividend's sign: this is the multiple of 32 toward zero.
     const double start = wanted_start - std::fmod(wanted_start, TILE_PX);
     const double wanted_end = static_cast<double>(length + 64 * margin) + wanted_start;
@@ -36,7 +37,7 @@ AxisSplit split_axis(double camera, std::uint64_t length, std::uint64_t margin) 
     axis.start = start;
     axis.size = size;
     axis.offset = saturating_cast<std::int64_t>(std::trunc(start - wanted_start)) -
-                  static_cast<std::int64_t>(32 * margin);
+                  static_cast<std::int64_t>(margin) * engine::TILE_PIXELS;
     axis.first = saturating_cast<std::int32_t>(std::floor(start * 0x1p-12));
     axis.last = saturating_cast<std::int32_t>(std::floor((start + size - 1.0) * 0x1p-12));
     axis.local = saturating_cast<std::uint64_t>(start - CHUNK_PX * axis.first);
@@ -97,8 +98,8 @@ RenderView split_into_chunk_rects(double camera_x, double camera_y, std::uint64_
         for (std::size_t i = 0; i < view.chunk_rects.size(); ++i) {
             const auto& rect = view.chunk_rects[i];
             sizes += (i == 0 ? "(" : ", (") +
-                     format_float_field(static_cast<double>(rect.height) / 32.0) + ", " +
-                     format_float_field(static_cast<double>(rect.width) / 32.0) + ")";
+                     format_float_field(static_cast<double>(rect.height) / TILE_PX) + ", " +
+                     format_float_field(static_cast<double>(rect.width) / TILE_PX) + ")";
         }
         fatal("These should have no fractional parts: {}]", sizes);
     }

@@ -1,5 +1,6 @@
 #include "renderer_vulkan/layers/grid_draw.hpp"
 
+#include "engine/world_tile_position.hpp"
 #include "renderer_vulkan/gpu/buffer.hpp"
 #include "renderer_vulkan/gpu/command_buffer_allocator.hpp"
 #include "renderer_vulkan/gpu/descriptor_set_allocator.hpp"
@@ -9,7 +10,7 @@ namespace quarnelis::renderer_vulkan {
 namespace {
 
 // Pixels per grid unit.
-constexpr float TILE_PX = 32.0f;
+constexpr auto TILE_PX = static_cast<float>(engine::TILE_PIXELS);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "renderer_vulkan/layers/lighting_layer.hpp"
 
+#include "engine/world_tile_position.hpp"
 #include "renderer_vulkan/gpu/command_buffer_allocator.hpp"
 #include "renderer_vulkan/gpu/descriptor_set_allocator.hpp"
 #include "renderer_vulkan/gpu/graphics_pipeline.hpp"
@@ -19,7 +20,7 @@ namespace {
 // Set 0 of lighting.frag: `tex`, the light image with its sampler.
 constexpr std::uint32_t IMAGE_BINDING = 0;
 // Pixels per tile side.
-constexpr std::uint64_t TILE_PX = 32;
+constexpr auto TILE_PX = static_cast<std::uint64_t>(engine::TILE_PIXELS);
 
 // The light map of a window of this size: its view grid plus the margins.
 LightmapScreen sized_lightmap(float window_width, float window_height, std::uint8_t quality,
