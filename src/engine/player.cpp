@@ -209,7 +209,8 @@ void Player::update(const ChunkMap<TileChunk>& tiles, const ChunkMap<MaterialChu
             } else {
                 // Head bump: the top edge goes to the top of the tile row below next_y.
                 // In floats, so that a saturated row cannot overflow.
-                y = (static_cast<double>(floor_to_int(next_y * 0.03125)) + 1.0) * static_cast<double>(TILE_PIXELS);
+                const double row = static_cast<double>(floor_to_int(next_y * 0.03125));
+                y = (row + 1.0) * static_cast<double>(TILE_PIXELS);
             }
         }
     }
