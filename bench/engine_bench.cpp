@@ -3,167 +3,25 @@
 // both runs of a scene see the same world. "cells_per_second" counts the scene's moving
 // material cells (every material with a rule) as built, times the ticks per second.
 
-#include "engine/core.hpp"
-#include "engine/material_chunks/material_kind.hpp"
-#include "engine/unsafe_tile_chunk.hpp"
-#include "engine/fullness.hpp"
+#include "engine_scene.hpp"
 
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
 #include <tbb/info.h>
 #include <tbb/task_arena.h>
 
-#include <cstdint>
-#include <functional>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace quarnelis::engine {
 namespace {
 
-using engine::FullnessChunk;
-using engine::UnsafeFullnessChunk;
+using bench::EngineScene;
 
-// The engine with its chunks and the client's fullness grids and listener, as the client
-// builds them (quality 1).
-struct Scene {
-    static constexpr std::size_t QUALITY = 1;
-
-    SharedCell<ListenerRegistry> registry = SharedCell<ListenerRegistry>::make();
-    Engine engine{registry, 1251252};
-    SharedCell<ChunkMap<FullnessChunk>> fullness =
-        SharedCell<ChunkMap<FullnessChunk>>::make(tile_chunk_key, 2);
-    std::uint64_t scale = engine::FULLNESS_SCALES[QUALITY];
-    ChaCha12Rng rng = ChaCha12Rng::seed_from_u64(17);
-    std::uint64_t moving_cells = 0;
-
-    explicit Scene(std::int32_t from, std::int32_t to) {
-        for (std::int32_t cy = from; cy <= to; ++cy) {
-            for (std::int32_t cx = from; cx <= to; ++cx) {
-                const ChunkPosition position{cx, cy};
-                engine.tiles.borrow_mut()->insert(position, TileChunk(position));
-                engine.walls.borrow_mut()->insert(position, WallChunk(position));
-                engine.updater.chunks.insert(position, MaterialChunk(position));
-                fullness.borrow_mut()->insert(
-                    position, FullnessChunk(engine::FULLNESS_SIZES[QUALITY], position.x,
-                                            position.y));
-            }
-        }
-        registry.borrow_mut()->insert(
-            &ListenerRegistry::material_changed_listeners,
-            [fullness = fullness, scale = scale](std::int32_t chunk_x, std::int32_t chunk_y,
-                                                 std::uint64_t x, std::uint64_t y, std::int64_t,
-                                                 std::int64_t, MaterialChange change) {
-                if (FullnessChunk* chunk = fullness.borrow_mut()->lookup({chunk_x, chunk_y})) {
-                    chunk->on_material_change(engine::to_fullness_position(x, scale),
-                                              engine::to_fullness_position(y, scale),
-                                              change);
-                }
-            });
-    }
-
-    void tick() {
-        auto grids = fullness.borrow_mut();
-        engine.tick(registry, ChunkMap<UnsafeFullnessChunk>::make_unsafe(*grids), scale);
-    }
-
-    // An edit as the controls make it; counts the cell when its material moves.
-    void put(std::int64_t x, std::int64_t y, Material material) {
-        MaterialChunk& chunk = *engine.updater.chunks.get(x, y);
-        const auto lx = static_cast<std::uint64_t>(x - chunk.origin.x);
-        const auto ly = static_cast<std::uint64_t>(y - chunk.origin.y);
-        if (chunk.cells[lx + 1024 * ly].is_empty() && material.tag != MaterialTag::Stone &&
-            material.tag != MaterialTag::MaskKeep &&
-            material.tag != MaterialTag::FlammableMaskKeep) {
-            ++moving_cells;
-        }
-        chunk.set_material(*engine.updater.hooks, material, lx, ly, false);
-    }
-    void put(std::int64_t x, std::int64_t y, MaterialKind kind) {
-        put(x, y, random_material(kind, rng));
-    }
-    void tile(std::int64_t x, std::int64_t y, TileKind kind) {
-        set_tile(*engine.tiles.borrow_mut(), kind, x, y);
-    }
-    bool one_in(std::uint32_t n) { return rng.next_u32() % n == 0; }
-};
-
-// One chunk whose upper half is sand over an empty lower half.
-std::unique_ptr<Scene> sand_fall() {
-    auto scene = std::make_unique<Scene>(0, 0);
-    for (std::int64_t y = 0; y < 512; ++y) {
-        for (std::int64_t x = 0; x < 1024; ++x) {
-            scene->put(x, y, MaterialKind::Sand);
-        }
-    }
-    return scene;
-}
-
-// A stone basin with its water piled up against the left wall.
-std::unique_ptr<Scene> water_pool() {
-    auto scene = std::make_unique<Scene>(0, 0);
-    for (std::int64_t tx = 20; tx <= 108; ++tx) {
-        scene->tile(tx, 100, TileKind::Stone);
-    }
-    for (std::int64_t ty = 60; ty < 100; ++ty) {
-        scene->tile(20, ty, TileKind::Stone);
-        scene->tile(108, ty, TileKind::Stone);
-    }
-    for (std::int64_t y = 70 * 8; y < 100 * 8; ++y) {
-        for (std::int64_t x = 21 * 8; x < 64 * 8; ++x) {
-            scene->put(x, y, MaterialKind::Water);
-        }
-    }
-    return scene;
-}
-
-// A methane cloud lit at its left edge, beside a wall of wooden tiles.
-std::unique_ptr<Scene> fire_methane() {
-    auto scene = std::make_unique<Scene>(0, 0);
-    for (std::int64_t ty = 40; ty < 90; ++ty) {
-        for (std::int64_t tx = 60; tx < 64; ++tx) {
-            scene->tile(tx, ty, TileKind::Wood);
-        }
-    }
-    for (std::int64_t y = 400; y < 640; ++y) {
-        for (std::int64_t x = 200; x < 480; ++x) {
-            if (!scene->one_in(4)) {
-                scene->put(x, y, MaterialKind::Methane);
-            }
-        }
-    }
-    for (std::int64_t y = 600; y < 640; ++y) {
-        scene->put(199, y, Material::fire({30, 40}));
-    }
-    return scene;
-}
-
-// 4 x 4 chunks, a quarter of their cells filled with every moving material.
-std::unique_ptr<Scene> mixed_16_chunks() {
-    auto scene = std::make_unique<Scene>(0, 3);
-    const MaterialKind kinds[] = {
-        MaterialKind::Sand,  MaterialKind::Dirt,      MaterialKind::Water, MaterialKind::Methane,
-        MaterialKind::Smoke, MaterialKind::FireSpark, MaterialKind::Acid,  MaterialKind::Fire};
-    for (std::int64_t y = 0; y < 4096; ++y) {
-        for (std::int64_t x = 0; x < 4096; ++x) {
-            const std::uint32_t pick = scene->rng.next_u32();
-            if (pick % 4 == 0) {
-                scene->put(x, y, kinds[(pick >> 8) % 8]);
-            }
-        }
-    }
-    return scene;
-}
-
-// The 25 chunks of a new world with no active block.
-std::unique_ptr<Scene> idle_world() { return std::make_unique<Scene>(-1, 3); }
-
-void run_scene(benchmark::State& state, const std::function<std::unique_ptr<Scene>()>& build) {
+void run_scene(benchmark::State& state, std::unique_ptr<EngineScene> (*build)()) {
     spdlog::set_level(spdlog::level::warn);  // the counters' averages every 120 ticks
     const auto workers = static_cast<int>(state.range(0));
     tbb::task_arena arena(workers);
-    std::unique_ptr<Scene> scene = build();
+    std::unique_ptr<EngineScene> scene = build();
     arena.execute([&] {
         for (auto _ : state) {
             scene->tick();
@@ -175,28 +33,17 @@ void run_scene(benchmark::State& state, const std::function<std::unique_ptr<Scen
         ticks * static_cast<double>(scene->moving_cells), benchmark::Counter::kIsRate);
 }
 
-struct Registration {
-    const char* name;
-    std::unique_ptr<Scene> (*build)();
-    benchmark::IterationCount ticks;
-};
-
 const bool registered = [] {
-    const Registration scenes[] = {
-        {"sand_fall", sand_fall, 200},       {"water_pool", water_pool, 500},
-        {"fire_methane", fire_methane, 300}, {"mixed_16_chunks", mixed_16_chunks, 40},
-        {"idle_world", idle_world, 5000},
-    };
     const int all = tbb::info::default_concurrency();
-    for (const Registration& scene : scenes) {
-        auto* bench = benchmark::RegisterBenchmark(
+    for (const bench::SceneRecipe& scene : bench::ENGINE_SCENES) {
+        auto* registration = benchmark::RegisterBenchmark(
             scene.name,
             [build = scene.build](benchmark::State& state) { run_scene(state, build); });
-        bench->ArgName("workers")->Arg(1);
+        registration->ArgName("workers")->Arg(1);
         if (all > 1) {
-            bench->Arg(all);
+            registration->Arg(all);
         }
-        bench->Iterations(scene.ticks)->UseRealTime()->Unit(benchmark::kMicrosecond);
+        registration->Iterations(scene.ticks)->UseRealTime()->Unit(benchmark::kMicrosecond);
     }
     return true;
 }();
