@@ -38,6 +38,24 @@ struct DirtyRect {
         active = true;
     }
 
+    // mark of two chunk-local cells (both coordinates below 1024), widening the rect once.
+    void mark_both(std::uint64_t x1, std::uint64_t y1, std::uint64_t x2, std::uint64_t y2) {
+        const auto [low_x, high_x] = std::minmax(x1, x2);
+        const auto [low_y, high_y] = std::minmax(y1, y2);
+        if (active) {
+            min_x = std::min(min_x, low_x);
+            max_x = std::max(max_x, high_x);
+            min_y = std::min(min_y, low_y);
+            max_y = std::max(max_y, high_y);
+        } else {
+            min_x = low_x;
+            max_x = high_x;
+            min_y = low_y;
+            max_y = high_y;
+        }
+        active = true;
+    }
+
     // The rect grown by 2 cells on every side where that stays inside the chunk; a side
     // that cannot grow by 2 does not grow at all. The update visits this area around each
     // dirty rect, since a rule reaches up to 2 cells from the cell it runs for.
