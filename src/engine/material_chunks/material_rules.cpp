@@ -136,7 +136,8 @@ void update_powder(BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x, 
             }
             return;
         }
-        if (is_free(context, below)) {
+        // A cell that holds a material is never free: the tag in hand decides for most.
+        if (below_tag == NO_MATERIAL && is_free(context, below)) {
             context.move_material(x, y, below);
             return;
         }
