@@ -60,8 +60,10 @@ private:
             (static_cast<std::uint64_t>(x) - static_cast<std::uint64_t>(origin.x)) / BLOCK;
         const std::uint64_t row =
             (static_cast<std::uint64_t>(y) - static_cast<std::uint64_t>(origin.y)) / BLOCK;
-        // Testing the row keeps a huge row from wrapping the index back into range.
-        return row < SIDE ? column % SIDE + SIDE * row : SIDE * SIDE;
+        // Testing the row keeps a huge row from wrapping the index back into range. A column
+        // beyond the grid wraps around it; the update's own marks never do, and the
+        // remainder is only taken for those that do.
+        return row < SIDE ? (column < SIDE ? column : column % SIDE) + SIDE * row : SIDE * SIDE;
     }
     // The chunk-local coordinate: the remainder of the floor division by the chunk size.
     static std::uint64_t local(std::int64_t c) {
