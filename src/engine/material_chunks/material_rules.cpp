@@ -77,42 +77,7 @@ void update_cell(BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x, st
     if (cell.is_empty()) {
         return;
     }
-    const Material material = cell.mat;
-    switch (material.tag) {
-    case MaterialTag::Sand1:
-    case MaterialTag::Sand2:
-    case MaterialTag::Sand3:
-    case MaterialTag::Dirt1:
-    case MaterialTag::Dirt2:
-    case MaterialTag::Dirt3:
-        update_powder(context, x, y);
-        return;
-    case MaterialTag::Water:
-        // Any non-zero direction byte flows right.
-        update_water(material.payload1 != 0 ? Direction::Right : Direction::Left, context, x, y,
-                     tick);
-        return;
-    case MaterialTag::Stone:
-    case MaterialTag::MaskKeep:
-    case MaterialTag::FlammableMaskKeep:
-        return;
-    case MaterialTag::Methane:
-        update_methane(material.as_gas().direction, context, x, y, tick);
-        return;
-    case MaterialTag::Acid:
-        update_acid(material.payload1 != 0 ? Direction::Right : Direction::Left, context, x, y,
-                    tick);
-        return;
-    case MaterialTag::Fire:
-        update_fire(material.payload1, material.payload2, context, x, y);
-        return;
-    case MaterialTag::FireSpark:
-        update_fire_spark(material.as_gas().direction, material.payload2, context, x, y, tick);
-        return;
-    case MaterialTag::Smoke:
-        update_smoke(material.as_gas().direction, material.payload2, context, x, y, tick);
-        return;
-    }
+    run_rule(context, x, y, tick, cell.mat);
 }
 
 template <typename Hooks>
@@ -432,28 +397,30 @@ void ignite_neighbours(BasicMaterialUpdateContext<Hooks>& context, WorldMaterial
     }
 }
 
-// Every rule for any hooks through their interface (the tests run them one by one); the
-// engine's update enters through update_cell with its own hooks.
-template void update_cell(MaterialUpdateContext&, std::uint64_t, std::uint64_t, std::uint32_t);
-template void update_cell(BasicMaterialUpdateContext<TickTimeMaterialHooks>&, std::uint64_t,
-                          std::uint64_t, std::uint32_t);
-template void update_powder(MaterialUpdateContext&, std::uint64_t, std::uint64_t);
-template std::optional<LiquidTarget> flow_liquid(Direction, MaterialUpdateContext&, std::uint64_t,
-                                                 std::uint64_t, bool, std::uint32_t);
-template void update_water(Direction, MaterialUpdateContext&, std::uint64_t, std::uint64_t,
-                           std::uint32_t);
-template void update_acid(Direction, MaterialUpdateContext&, std::uint64_t, std::uint64_t,
-                          std::uint32_t);
-template std::optional<GasTarget> gas_target(std::int8_t, MaterialUpdateContext&, std::uint64_t,
-                                             std::uint64_t, std::uint32_t, std::int64_t);
-template void update_methane(std::int8_t, MaterialUpdateContext&, std::uint64_t, std::uint64_t,
-                             std::uint32_t);
-template void update_fire_spark(std::int8_t, std::uint8_t, MaterialUpdateContext&, std::uint64_t,
-                                std::uint64_t, std::uint32_t);
-template void update_smoke(std::int8_t, std::uint8_t, MaterialUpdateContext&, std::uint64_t,
-                           std::uint64_t, std::uint32_t);
-template void update_fire(std::uint8_t, std::uint8_t, MaterialUpdateContext&, std::uint64_t,
-                          std::uint64_t);
-template void ignite_neighbours(MaterialUpdateContext&, WorldMaterialPosition);
+// Every rule for any hooks through their interface (the tests run them one by one) and for
+// the engine's own hooks, whose update dispatches to them from the scan.
+#define QUARNELIS_MATERIAL_RULES(Context)                                                         \
+    template void update_cell(Context&, std::uint64_t, std::uint64_t, std::uint32_t);             \
+    template void update_powder(Context&, std::uint64_t, std::uint64_t);                          \
+    template std::optional<LiquidTarget> flow_liquid(Direction, Context&, std::uint64_t,          \
+                                                     std::uint64_t, bool, std::uint32_t);         \
+    template void update_water(Direction, Context&, std::uint64_t, std::uint64_t, std::uint32_t); \
+    template void update_acid(Direction, Context&, std::uint64_t, std::uint64_t, std::uint32_t);  \
+    template std::optional<GasTarget> gas_target(std::int8_t, Context&, std::uint64_t,            \
+                                                 std::uint64_t, std::uint32_t, std::int64_t);     \
+    template void update_methane(std::int8_t, Context&, std::uint64_t, std::uint64_t,             \
+                                 std::uint32_t);                                                  \
+    template void update_fire_spark(std::int8_t, std::uint8_t, Context&, std::uint64_t,           \
+                                    std::uint64_t, std::uint32_t);                                \
+    template void update_smoke(std::int8_t, std::uint8_t, Context&, std::uint64_t, std::uint64_t, \
+                               std::uint32_t);                                                    \
+    template void update_fire(std::uint8_t, std::uint8_t, Context&, std::uint64_t,                \
+                              std::uint64_t);                                                     \
+    template void ignite_neighbours(Context&, WorldMaterialPosition);
+
+QUARNELIS_MATERIAL_RULES(MaterialUpdateContext)
+QUARNELIS_MATERIAL_RULES(BasicMaterialUpdateContext<TickTimeMaterialHooks>)
+
+#undef QUARNELIS_MATERIAL_RULES
 
 }  // namespace quarnelis::engine

@@ -208,19 +208,20 @@ void scan_chunk_region(BasicMaterialUpdateContext<Hooks>& context, std::uint32_t
         }
         // A rule may rewrite any cell of the row, so each cell is read when it is reached.
         // Empty cells carry state 2, handled ones 1: one byte decides.
+        const auto visit = [&](std::uint64_t x) {
+            const MaterialCell cell = row[x];
+            if (cell.state == NOT_UPDATED &&
+                cell.mat.tag != static_cast<MaterialTag>(OptionalMaterial::NONE_TAG)) {
+                run_rule(context, x, y, tick, cell.mat);
+            }
+        };
         if (left_to_right) {
             for (std::uint64_t x = area.min_x; x <= area.max_x; ++x) {
-                if (row[x].state == NOT_UPDATED &&
-                    row[x].mat.tag != static_cast<MaterialTag>(OptionalMaterial::NONE_TAG)) {
-                    update_cell(context, x, y, tick);
-                }
+                visit(x);
             }
         } else {
             for (std::uint64_t x = area.max_x + 1; x-- > area.min_x;) {
-                if (row[x].state == NOT_UPDATED &&
-                    row[x].mat.tag != static_cast<MaterialTag>(OptionalMaterial::NONE_TAG)) {
-                    update_cell(context, x, y, tick);
-                }
+                visit(x);
             }
         }
         left_to_right = !left_to_right;
