@@ -29,7 +29,7 @@ struct DirtyGrid {
     // Marks a world cell in the rect that covers it. A job reaches at most 10 cells past
     // its block, so its marks fall into the 3 x 3 rects around the centre; a cell beyond
     // the grid's rows is ignored. Inline: every write in the update marks a cell.
-    void mark(std::int64_t x, std::int64_t y) {
+    [[gnu::always_inline]] void mark(std::int64_t x, std::int64_t y) {
         const std::uint64_t index = rect_index(x, y);
         if (index < rects.size()) {
             rects[index].mark(local(x), local(y));

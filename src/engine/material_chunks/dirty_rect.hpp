@@ -18,7 +18,7 @@ struct DirtyRect {
 
     // Grows the rect to include the chunk-local cell (x, y); the upper bounds never go
     // past the chunk's last cell. Inline: every write in the update marks a cell.
-    void mark(std::uint64_t x, std::uint64_t y) {
+    [[gnu::always_inline]] void mark(std::uint64_t x, std::uint64_t y) {
         constexpr std::uint64_t LAST = 1023;
         if (active) {
             min_x = std::min(min_x, x);

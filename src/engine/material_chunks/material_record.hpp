@@ -67,7 +67,7 @@ struct alignas(4) MaterialCell {
     }
 
     // The material, or none for an empty cell; computed on the word without branches.
-    constexpr OptionalMaterial material() const {
+    [[gnu::always_inline]] constexpr OptionalMaterial material() const {
         static_assert(std::endian::native == std::endian::little);
         const auto word = std::bit_cast<std::uint32_t>(*this);
         const std::uint32_t none = (word >> 24) == EMPTY_STATE ? OptionalMaterial::NONE_TAG : 0;

@@ -19,13 +19,16 @@ constexpr std::uint8_t tag_value(MaterialTag tag) { return static_cast<std::uint
 // 0.004 x 2^64 as a double: a powder draw below it skips the straight fall.
 constexpr std::uint64_t POWDER_SKIP_BELOW = 73786976294838208ull;
 
+// The two questions the rules ask most, forced inline: out of line, each call would cost
+// more than its answer.
 template <typename Context>
-std::uint8_t tag_at(const Context& context, WorldMaterialPosition cell) {
+[[gnu::always_inline]] inline std::uint8_t tag_at(const Context& context,
+                                                  WorldMaterialPosition cell) {
     return context.get_material(cell).tag();
 }
 
 template <typename Context>
-bool is_free(const Context& context, WorldMaterialPosition cell) {
+[[gnu::always_inline]] inline bool is_free(const Context& context, WorldMaterialPosition cell) {
     return !context.is_blocked(cell);
 }
 

@@ -89,8 +89,9 @@ struct UnsafeMaterialChunk {
     // empty cell the empty word. Reports a then b, and marks the cells that hold a
     // material. Always true.
     template <typename Hooks>
-    bool swap_records(const Hooks& hooks, const ChunkMap<UnsafeTileChunk>& tiles, DirtyGrid& grid,
-                      ChunkMaterialPosition a, ChunkMaterialPosition b) const {
+    [[gnu::noinline]] bool swap_records(const Hooks& hooks, const ChunkMap<UnsafeTileChunk>& tiles,
+                                        DirtyGrid& grid, ChunkMaterialPosition a,
+                                        ChunkMaterialPosition b) const {
         MaterialCell& cell_a = cell_at(a.x, a.y);
         MaterialCell& cell_b = cell_at(b.x, b.y);
         // Every move of the update ends here: the words are read once and stay in
@@ -144,7 +145,8 @@ struct UnsafeMaterialChunk {
 
     // A cell that holds a material becomes AlreadyUpdated and is marked; an empty cell is
     // left alone.
-    void mark_updated(DirtyGrid& grid, std::uint64_t x, std::uint64_t y) const {
+    [[gnu::always_inline]] void mark_updated(DirtyGrid& grid, std::uint64_t x,
+                                             std::uint64_t y) const {
         mark_if_full(grid, cell_at(x, y), world(x, y));
     }
 
@@ -221,7 +223,8 @@ private:
         mark_if_full(grid, cell, w);
     }
     // mark_updated of a cell whose world cell w is known already.
-    static void mark_if_full(DirtyGrid& grid, MaterialCell& cell, WorldMaterialPosition w) {
+    [[gnu::always_inline]] static void mark_if_full(DirtyGrid& grid, MaterialCell& cell,
+                                                    WorldMaterialPosition w) {
         if (cell.is_empty()) {
             return;
         }
