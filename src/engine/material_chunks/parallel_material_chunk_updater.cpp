@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -65,6 +66,49 @@ std::vector<GatheredChunk> gather_active(ChunkMap<MaterialChunk>& chunks,
     return gathered;
 }
 
+// Rows of a chunk that one job of the state reset covers: a block row, so that a grown
+// rect meets at most three bands.
+constexpr std::uint64_t RESET_BAND_ROWS = BLOCK;
+
+// One job of the state reset: the rows first_row to last_row of a gathered chunk.
+struct ResetBand {
+    std::size_t chunk;
+    std::uint64_t first_row;
+    std::uint64_t last_row;
+};
+
+// The bands of rows that the grown rects of each gathered chunk meet, chunk by chunk.
+std::vector<ResetBand> reset_bands(const std::vector<GatheredChunk>& gathered,
+                                   const std::vector<DirtyRect>& rects) {
+    constexpr std::uint64_t BANDS = MATERIAL_CHUNK_SIZE / RESET_BAND_ROWS;
+    std::vector<ResetBand> bands;
+    for (std::size_t chunk = 0; chunk < gathered.size(); ++chunk) {
+        std::array<bool, BANDS> met{};
+        for (std::size_t r = gathered[chunk].begin; r < gathered[chunk].end; ++r) {
+            const DirtyRect area = rects[r].grown();
+            if (area.min_x > area.max_x) {
+                continue;
+            }
+            // A rect beyond the chunk's rows (never one of the update's) falls in the last band,
+            // which has no last row: its reset stops at the first cell outside the view.
+            const std::uint64_t last = std::min(area.max_y / RESET_BAND_ROWS, BANDS - 1);
+            for (std::uint64_t band = std::min(area.min_y / RESET_BAND_ROWS, BANDS - 1);
+                 band <= last; ++band) {
+                met[band] = true;
+            }
+        }
+        for (std::uint64_t band = 0; band < BANDS; ++band) {
+            if (met[band]) {
+                const std::uint64_t first_row = band * RESET_BAND_ROWS;
+                bands.push_back({chunk, first_row,
+                                 band + 1 < BANDS ? first_row + RESET_BAND_ROWS - 1
+                                                  : std::numeric_limits<std::uint64_t>::max()});
+            }
+        }
+    }
+    return bands;
+}
+
 // The phase of a block: its parity in x and in y in world blocks, as bucket index
 // px + 2 py, so that the buckets run in the order (0, 0), (1, 0), (0, 1), (1, 1).
 std::size_t phase_of(const UpdateElement& element) {
@@ -103,13 +147,16 @@ void update_material_chunks(ChunkMap<MaterialChunk>& chunks, const TickMaterialH
         }
     }
     // Every chunk's states are reset before any rule runs, since a job near a border reads
-    // and moves cells of the neighbouring chunk. The resets of different chunks run at the
-    // same time: a rect grown by 2 cells stays inside its chunk, so each writes only its
-    // own chunk's cell array.
-    for_each_parallel(gathered.size(), [&](std::size_t i) {
-        const GatheredChunk& entry = gathered[i];
-        views[i]->reset_update_states(
-            std::span<const DirtyRect>(rects.data() + entry.begin, entry.end - entry.begin));
+    // and moves cells of the neighbouring chunk. The resets run at the same time in bands
+    // of rows: a rect grown by 2 cells stays inside its chunk, and each band resets only
+    // its own rows of its chunk's rects, so no two bands write the same cell.
+    const std::vector<ResetBand> bands = reset_bands(gathered, rects);
+    for_each_parallel(bands.size(), [&](std::size_t i) {
+        const ResetBand& band = bands[i];
+        const GatheredChunk& entry = gathered[band.chunk];
+        views[band.chunk]->reset_update_states(
+            std::span<const DirtyRect>(rects.data() + entry.begin, entry.end - entry.begin),
+            band.first_row, band.last_row);
     });
     counters.produce_element_list.stop();
 

@@ -3,6 +3,7 @@
 #include "engine/fatal.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace quarnelis::engine {
 
@@ -11,13 +12,20 @@ void UnsafeMaterialChunk::out_of_bounds(const char* caller, std::uint64_t x, std
 }
 
 void UnsafeMaterialChunk::reset_update_states(std::span<const DirtyRect> rects) const {
+    reset_update_states(rects, 0, std::numeric_limits<std::uint64_t>::max());
+}
+
+void UnsafeMaterialChunk::reset_update_states(std::span<const DirtyRect> rects,
+                                              std::uint64_t first_row,
+                                              std::uint64_t last_row) const {
     constexpr auto NOT_UPDATED = static_cast<std::uint8_t>(UpdateState::NotUpdatedYet);
     for (const DirtyRect& dirty : rects) {
         const DirtyRect rect = dirty.grown();
         if (rect.min_x > rect.max_x) {
             continue;
         }
-        for (std::uint64_t y = rect.min_y; y <= rect.max_y; ++y) {
+        const std::uint64_t last = std::min(rect.max_y, last_row);
+        for (std::uint64_t y = std::max(rect.min_y, first_row); y <= last; ++y) {
             // One bounds test per row instead of per cell; past the end, stop at the first
             // cell beyond the view as a cell-by-cell walk would.
             const std::uint64_t row_start = y * MATERIAL_CHUNK_SIZE;

@@ -178,6 +178,10 @@ struct UnsafeMaterialChunk {
     // Every cell that holds a material inside each rect grown by 2 cells becomes
     // NotUpdatedYet; empty cells stay as they are.
     void reset_update_states(std::span<const DirtyRect> rects) const;
+    // The same for the rows first_row to last_row alone: resets that share no row share no
+    // cell.
+    void reset_update_states(std::span<const DirtyRect> rects, std::uint64_t first_row,
+                             std::uint64_t last_row) const;
 
 private:
     [[noreturn]] static void out_of_bounds(const char* caller, std::uint64_t x, std::uint64_t y);

@@ -202,6 +202,19 @@ TEST_F(UnsafeMaterialChunkTest, ResetUpdateStatesCoversTheGrownRect) {
     }
 }
 
+TEST_F(UnsafeMaterialChunkTest, ResetOfSomeRowsLeavesTheOtherRowsOfTheRect) {
+    for (std::uint64_t y = 50; y < 80; ++y) {
+        put(10, y, SAND, UpdateState::AlreadyUpdated);
+    }
+    DirtyRect rect;
+    rect.mark(10, 60);
+    rect.mark(10, 70);
+    view.reset_update_states(std::span(&rect, 1), 64, 127);
+    for (std::uint64_t y = 50; y < 80; ++y) {
+        EXPECT_EQ(cell(10, y).state, y >= 64 && y <= 72 ? 0 : 1) << y;
+    }
+}
+
 TEST_F(UnsafeMaterialChunkTest, ResetDoesNotGrowPastTheChunkEdge) {
     for (std::uint64_t y = 0; y < 6; ++y) {
         put(1023, y, SAND, UpdateState::AlreadyUpdated);
