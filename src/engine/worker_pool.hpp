@@ -5,6 +5,8 @@
 // concurrency 1 makes every parallel call in it run on the calling thread alone.
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #if defined(__SANITIZE_THREAD__)
 #include <sanitizer/tsan_interface.h>
@@ -12,11 +14,18 @@
 
 namespace quarnelis::engine {
 
+struct JobOrder;
+
 namespace detail {
 
 // Runs job(context, i) for every i below count on the pool and returns when all have run.
 // Its source file is built without ThreadSanitizer (see there).
 void run_on_pool(std::size_t count, void (*job)(void* context, std::size_t i), void* context);
+
+// Runs job(context, i) for every job of order on the pool, each once the jobs it waits for
+// have run, and returns when all have run. Built without ThreadSanitizer like run_on_pool.
+void run_in_order_on_pool(const JobOrder& order, void (*job)(void* context, std::size_t i),
+                          void* context);
 
 // ThreadSanitizer does not see the pool's hand-offs, since the pool's library is not
 // instrumented: without these marks it would take every write of the main thread that a job
@@ -42,6 +51,18 @@ struct PoolHandOff {
 
 }  // namespace detail
 
+// Which jobs of a run wait for which: job i starts only after the jobs it waits for have
+// run. waits[i] counts them; the jobs that wait for job i are
+// followers[first_follower[i]] to followers[first_follower[i + 1] - 1]. The order must have
+// no cycle.
+struct JobOrder {
+    std::vector<std::uint32_t> waits;
+    std::vector<std::uint32_t> first_follower;  // one more entry than waits
+    std::vector<std::uint32_t> followers;
+
+    std::size_t size() const { return waits.size(); }
+};
+
 // Runs job(i) for every i below count on the worker pool and returns when all have run.
 // The jobs run in any order and at the same time; whatever they share, the caller keeps
 // apart.
@@ -61,6 +82,51 @@ void for_each_parallel(std::size_t count, const Job& job) {
             Call& call = *static_cast<Call*>(context);
             call.hand_off.job_starts();
             call.job(i);
+            call.hand_off.job_ends();
+        },
+        &call);
+    call.hand_off.after_jobs();
+}
+
+// Runs job(i) for every job of order on the worker pool, each once every job it waits for
+// has run, and returns when all have run. Jobs that do not wait for one another run in any
+// order and at the same time; whatever they share, the caller keeps apart.
+template <typename Job>
+void for_each_in_order(const JobOrder& order, const Job& job) {
+    if (order.size() == 0) {
+        return;
+    }
+    // ThreadSanitizer is told of each wait as of the hand-offs of for_each_parallel: a job
+    // releases into the mark of every job that waits for it, and a job acquires its own
+    // mark when it starts, so jobs that do not wait for one another stay unordered.
+    struct Call {
+        const JobOrder& order;
+        const Job& job;
+        detail::PoolHandOff hand_off;
+#if defined(__SANITIZE_THREAD__)
+        std::vector<char> marks;
+#endif
+    } call{order, job, {}};
+#if defined(__SANITIZE_THREAD__)
+    call.marks.resize(order.size());
+#endif
+    call.hand_off.before_jobs();
+    detail::run_in_order_on_pool(
+        order,
+        [](void* context, std::size_t i) {
+            Call& call = *static_cast<Call*>(context);
+            call.hand_off.job_starts();
+#if defined(__SANITIZE_THREAD__)
+            __tsan_acquire(&call.marks[i]);
+#endif
+            call.job(i);
+#if defined(__SANITIZE_THREAD__)
+            const JobOrder& order = call.order;
+            for (std::uint32_t k = order.first_follower[i]; k < order.first_follower[i + 1];
+                 ++k) {
+                __tsan_release(&call.marks[order.followers[k]]);
+            }
+#endif
             call.hand_off.job_ends();
         },
         &call);
