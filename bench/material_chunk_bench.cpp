@@ -1,10 +1,13 @@
+#include "engine/fullness.hpp"
 #include "engine/material_chunks/material_chunk.hpp"
 #include "engine/material_chunks/unsafe_material_chunk.hpp"
 
 #include "no_hooks.hpp"
+#include "start_world.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -12,6 +15,7 @@ namespace quarnelis::engine {
 namespace {
 
 using bench::NoHooks;
+using bench::StartWorld;
 
 // About half the cells full, scattered, as in falling material.
 MaterialChunk half_full_chunk() {
@@ -76,6 +80,28 @@ void BM_DirtyGridMark(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DirtyGridMark);
+
+// The material and fullness chunks of the start world (chunks -1 to 3 on both axes, quality
+// 1), made and inserted as the client makes them at start ("Render chunks took").
+void BM_StartWorldMaterialChunks(benchmark::State& state) {
+    std::vector<ChunkPosition> positions;
+    for (std::int32_t x = StartWorld::FIRST_CHUNK; x <= StartWorld::LAST_CHUNK; ++x) {
+        for (std::int32_t y = StartWorld::FIRST_CHUNK; y <= StartWorld::LAST_CHUNK; ++y) {
+            positions.push_back({x, y});
+        }
+    }
+    for (auto _ : state) {
+        ChunkMap<MaterialChunk> materials(material_chunk_key, 2);
+        FullnessMap fullness(tile_chunk_key, 2);
+        for (const ChunkPosition position : positions) {
+            materials.insert(position, MaterialChunk(position));
+            fullness.insert(position, FullnessChunk(FULLNESS_SIZES[1], position.x, position.y));
+        }
+        benchmark::DoNotOptimize(materials);
+        benchmark::DoNotOptimize(fullness);
+    }
+}
+BENCHMARK(BM_StartWorldMaterialChunks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace quarnelis::engine
