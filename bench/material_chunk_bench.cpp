@@ -93,9 +93,11 @@ void BM_StartWorldMaterialChunks(benchmark::State& state) {
     for (auto _ : state) {
         ChunkMap<MaterialChunk> materials(material_chunk_key, 2);
         FullnessMap fullness(tile_chunk_key, 2);
-        for (const ChunkPosition position : positions) {
-            materials.insert(position, MaterialChunk(position));
-            fullness.insert(position, FullnessChunk(FULLNESS_SIZES[1], position.x, position.y));
+        std::vector<MaterialChunk> material_chunks = make_material_chunks(positions);
+        std::vector<FullnessChunk> fullness_chunks = make_fullness_chunks(FULLNESS_SIZES[1], positions);
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            materials.insert(positions[i], std::move(material_chunks[i]));
+            fullness.insert(positions[i], std::move(fullness_chunks[i]));
         }
         benchmark::DoNotOptimize(materials);
         benchmark::DoNotOptimize(fullness);

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace quarnelis::engine {
@@ -119,6 +120,11 @@ struct FullnessChunk {
 
 // The fullness chunks of the world, keyed like the tiles.
 using FullnessMap = ChunkMap<FullnessChunk>;
+
+// New zeroed chunks of size x size cells at the given positions, in their order, made at the
+// same time on the worker pool.
+std::vector<FullnessChunk> make_fullness_chunks(std::uint64_t size,
+                                                std::span<const ChunkPosition> positions);
 
 // A raw per-tick view of a FullnessChunk. The client builds a map of these
 // (ChunkMap::make_unsafe, key function tile_chunk_key) while it holds the fullness map
