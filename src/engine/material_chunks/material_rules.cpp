@@ -32,6 +32,14 @@ template <typename Context>
     return !context.is_blocked(cell);
 }
 
+// is_free of a cell whose tag the rule has just read: a cell that holds a material never
+// is, which the tag tells without reading the cell again.
+template <typename Context>
+[[gnu::always_inline]] inline bool is_free(const Context& context, WorldMaterialPosition cell,
+                                           std::uint8_t tag) {
+    return tag == NO_MATERIAL && is_free(context, cell);
+}
+
 bool is_burning(std::uint8_t tag) {
     return tag == tag_value(MaterialTag::Fire) || tag == tag_value(MaterialTag::FireSpark);
 }
@@ -148,14 +156,15 @@ void update_powder(BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x, 
 template <typename Hooks>
 std::optional<LiquidTarget> flow_liquid(Direction direction,
                                         BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x,
-                                        std::uint64_t y, bool slow, std::uint32_t tick) {
+                                        std::uint64_t y, bool slow, std::uint32_t tick,
+                                        std::uint8_t below_tag) {
     const WorldMaterialPosition w = world_of(context, x, y);
     const WorldMaterialPosition below = offset(w, 0, 1);
     const std::int64_t step = step_of(direction);
     const std::int64_t side_x = w.x + step;
     const std::int64_t far_x = w.x + 2 * step;
 
-    if (is_free(context, below)) {
+    if (is_free(context, below, below_tag)) {
         // Falls 7 times in 8; otherwise hangs for a tick.
         if ((context.rng().next_u64() >> 61) != 0) {
             return LiquidTarget{direction, below};
@@ -166,11 +175,13 @@ std::optional<LiquidTarget> flow_liquid(Direction direction,
         return std::nullopt;
     }
 
-    const std::uint8_t below_tag = tag_at(context, below);
-    if (is_burning(tag_at(context, {side_x, w.y}))) {
+    // Nothing has been written since below_tag was read.
+    std::uint8_t side_tag = tag_at(context, {side_x, w.y});
+    if (is_burning(side_tag)) {
         context.take_material_at({side_x, w.y});
+        side_tag = NO_MATERIAL;
     }
-    const bool side_blocked = context.is_blocked({side_x, w.y});
+    const bool side_blocked = !is_free(context, {side_x, w.y}, side_tag);
 
     // A fast liquid resting on liquid spreads two cells.
     if (!side_blocked && !slow && is_liquid(below_tag)) {
@@ -203,10 +214,13 @@ void update_water(Direction direction, BasicMaterialUpdateContext<Hooks>& contex
                   std::uint64_t y, std::uint32_t tick) {
     const WorldMaterialPosition w = world_of(context, x, y);
     const WorldMaterialPosition below = offset(w, 0, 1);
-    if (is_burning(tag_at(context, below))) {
+    std::uint8_t below_tag = tag_at(context, below);
+    if (is_burning(below_tag)) {
         context.take_material_at(below);
+        below_tag = NO_MATERIAL;
     }
-    const std::optional<LiquidTarget> flow = flow_liquid(direction, context, x, y, false, tick);
+    const std::optional<LiquidTarget> flow =
+        flow_liquid(direction, context, x, y, false, tick, below_tag);
     if (!flow) {
         context.mark_updated(x, y);
         return;
@@ -238,7 +252,8 @@ void update_acid(Direction direction, BasicMaterialUpdateContext<Hooks>& context
         return;
     }
 
-    const std::optional<LiquidTarget> flow = flow_liquid(direction, context, x, y, true, tick);
+    const std::optional<LiquidTarget> flow =
+        flow_liquid(direction, context, x, y, true, tick, below_tag);
     if (!flow) {
         // Unlike water the acid stays NotUpdatedYet; the mark keeps its block active.
         context.mark_dirty(x, y);
@@ -406,7 +421,8 @@ void ignite_neighbours(BasicMaterialUpdateContext<Hooks>& context, WorldMaterial
     template void update_cell(Context&, std::uint64_t, std::uint64_t, std::uint32_t);             \
     template void update_powder(Context&, std::uint64_t, std::uint64_t);                          \
     template std::optional<LiquidTarget> flow_liquid(Direction, Context&, std::uint64_t,          \
-                                                     std::uint64_t, bool, std::uint32_t);         \
+                                                     std::uint64_t, bool, std::uint32_t,          \
+                                                     std::uint8_t);                               \
     template void update_water(Direction, Context&, std::uint64_t, std::uint64_t, std::uint32_t); \
     template void update_acid(Direction, Context&, std::uint64_t, std::uint64_t, std::uint32_t);  \
     template std::optional<GasTarget> gas_target(std::int8_t, Context&, std::uint64_t,            \

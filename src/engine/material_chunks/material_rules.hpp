@@ -37,7 +37,8 @@ void update_powder(BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x, 
 
 // Where a liquid goes: its new flow direction and target cell (its own cell when it stays
 // with its direction possibly reversed), or nothing when it is boxed in. A slow liquid
-// moves sideways only on every third tick and never spreads two cells.
+// moves sideways only on every third tick and never spreads two cells. below_tag is the tag
+// of the cell below as the caller has just read it.
 struct LiquidTarget {
     Direction direction;
     WorldMaterialPosition target;
@@ -45,7 +46,8 @@ struct LiquidTarget {
 template <typename Hooks>
 std::optional<LiquidTarget> flow_liquid(Direction direction,
                                         BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x,
-                                        std::uint64_t y, bool slow, std::uint32_t tick);
+                                        std::uint64_t y, bool slow, std::uint32_t tick,
+                                        std::uint8_t below_tag);
 
 template <typename Hooks>
 void update_water(Direction direction, BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x,
