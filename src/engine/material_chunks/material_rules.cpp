@@ -24,7 +24,7 @@ constexpr std::uint64_t POWDER_SKIP_BELOW = 73786976294838208ull;
 template <typename Context>
 [[gnu::always_inline]] inline std::uint8_t tag_at(const Context& context,
                                                   WorldMaterialPosition cell) {
-    return context.get_material(cell).tag();
+    return context.tag_at(cell);
 }
 
 template <typename Context>

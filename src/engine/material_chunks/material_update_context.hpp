@@ -90,6 +90,14 @@ public:
         return at.chunk == nullptr ? OptionalMaterial() : cell_of(at).material();
     }
 
+    // The tag of get_material (NONE_TAG for none), read without making the material: what
+    // the rules ask of most cells they look at.
+    [[gnu::always_inline]] std::uint8_t tag_at(WorldMaterialPosition cell) const {
+        const Located at = locate(cell);
+        return at.chunk == nullptr ? OptionalMaterial::NONE_TAG
+                                   : MaterialCell::tag_of(cell_of(at).bits());
+    }
+
     // 1: writes the material into the own cell as AlreadyUpdated, so its rule does not run
     // again in this tick.
     void set_material(std::uint64_t x, std::uint64_t y, Material material) {
