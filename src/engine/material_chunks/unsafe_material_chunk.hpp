@@ -87,15 +87,16 @@ struct UnsafeMaterialChunk {
 
     // Exchanges two cells of this chunk. A moved material becomes AlreadyUpdated, a moved
     // empty cell the empty word. Reports a then b, and marks the cells that hold a
-    // material. Always true.
+    // material. Always true. Forced inline: every move of the update ends here, and a call
+    // costs about as much as the swap.
     template <typename Hooks>
-    [[gnu::noinline]] bool swap_records(const Hooks& hooks, const ChunkMap<UnsafeTileChunk>& tiles,
-                                        DirtyGrid& grid, ChunkMaterialPosition a,
-                                        ChunkMaterialPosition b) const {
+    [[gnu::always_inline]] bool swap_records(const Hooks& hooks,
+                                             const ChunkMap<UnsafeTileChunk>& tiles,
+                                             DirtyGrid& grid, ChunkMaterialPosition a,
+                                             ChunkMaterialPosition b) const {
         MaterialCell& cell_a = cell_at(a.x, a.y);
         MaterialCell& cell_b = cell_at(b.x, b.y);
-        // Every move of the update ends here: the words are read once and stay in
-        // registers.
+        // The words are read once and stay in registers.
         const std::uint32_t old_a = cell_a.bits();
         const std::uint32_t old_b = cell_b.bits();
         if (&cell_a == &cell_b) [[unlikely]] {
