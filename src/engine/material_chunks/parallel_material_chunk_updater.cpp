@@ -117,18 +117,48 @@ struct WorldBlock {
     std::int64_t y;
 };
 
-WorldBlock world_block(const UpdateElement& element) {
+WorldBlock world_block(const UnsafeMaterialChunk& chunk, const DirtyRect& rect) {
     const WorldMaterialPosition first =
-        ChunkMaterialPosition{element.rect.block_x * BLOCK, element.rect.block_y * BLOCK}
-            .to_world_position(element.chunk->origin);
+        ChunkMaterialPosition{rect.block_x * BLOCK, rect.block_y * BLOCK}.to_world_position(
+            chunk.origin);
     // Arithmetic shifts: floor division, so negative blocks are counted right too.
     return {first.x >> 6, first.y >> 6};
+}
+WorldBlock world_block(const UpdateElement& element) {
+    return world_block(*element.chunk, element.rect);
 }
 
 // The phase of a block: its parity in x and in y in world blocks, as bucket index
 // px + 2 py, so that the buckets run in the order (0, 0), (1, 0), (0, 1), (1, 1).
 std::size_t phase_of(WorldBlock block) {
     return static_cast<std::size_t>(block.x & 1) + 2 * static_cast<std::size_t>(block.y & 1);
+}
+
+// How far into a neighbouring block a job writes at most: its rules write cells within 2
+// cells of the cells it scans, which lie up to 2 cells outside its block, and the tile over
+// such a cell ends a few cells further.
+constexpr std::uint64_t REACH = 10;
+
+// The cells of a block's scanned area (its dirty rect grown) that no other job writes
+// before the block's own job starts: the jobs that run before it are those of its
+// neighbours of earlier phases, and each writes at most REACH cells into the block from its
+// side. A block of the first phase has none; one of the second has them left and right,
+// one of the third above and below (and at the corners), one of the last all around. The
+// job resets these states itself, right before its scan while they are in its cache, as
+// the reset before all jobs would have left them. Bounds that cross mean no cell.
+DirtyRect own_reset_area(const DirtyRect& area, std::size_t phase) {
+    DirtyRect own = area;
+    const std::uint64_t left = area.block_x * BLOCK;
+    const std::uint64_t top = area.block_y * BLOCK;
+    if (phase == 1 || phase == 3) {
+        own.min_x = std::max(area.min_x, left + REACH);
+        own.max_x = std::min(area.max_x, left + BLOCK - 1 - REACH);
+    }
+    if (phase == 2 || phase == 3) {
+        own.min_y = std::max(area.min_y, top + REACH);
+        own.max_y = std::min(area.max_y, top + BLOCK - 1 - REACH);
+    }
+    return own;
 }
 
 // The job of each world block that has one: a table over the rectangle of the blocks, or,
@@ -260,17 +290,22 @@ void update_material_chunks(ChunkMap<MaterialChunk>& chunks, const TickMaterialH
             elements.push_back({views[i], rects[r], entry.direction});
         }
     }
-    // Every chunk's states are reset before any rule runs, since a job near a border reads
-    // and moves cells of the neighbouring chunk. The resets run at the same time in bands
-    // of rows: a rect grown by 2 cells stays inside its chunk, and each band resets only
-    // its own rows of its chunk's rects, so no two bands write the same cell.
+    // Every state that a job reads or moves must be reset before the job starts, since a job
+    // near a border reads and moves cells of the neighbouring blocks and chunks. The cells
+    // that a neighbour's job may reach first are reset here, before any job; each job resets
+    // the others itself (own_reset_area). These resets run at the same time in bands of
+    // rows: a rect grown by 2 cells stays inside its chunk, and each band resets only its
+    // own rows of its chunk's rects, so no two bands write the same cell.
     const std::vector<ResetBand> bands = reset_bands(gathered, rects);
     for_each_parallel(bands.size(), [&](std::size_t i) {
         const ResetBand& band = bands[i];
         const GatheredChunk& entry = gathered[band.chunk];
-        views[band.chunk]->reset_update_states(
-            std::span<const DirtyRect>(rects.data() + entry.begin, entry.end - entry.begin),
-            band.first_row, band.last_row);
+        const UnsafeMaterialChunk& view = *views[band.chunk];
+        for (std::size_t r = entry.begin; r < entry.end; ++r) {
+            const DirtyRect area = rects[r].grown();
+            view.reset_area(area, own_reset_area(area, phase_of(world_block(view, rects[r]))),
+                            band.first_row, band.last_row);
+        }
     });
     counters.produce_element_list.stop();
 
@@ -340,6 +375,10 @@ DirtyGrid update_element(const UpdateElement& element, std::uint32_t tick,
                          const ChunkMap<UnsafeTileChunk>& tiles) {
     ChaCha12Rng rng(draws);
     const UnsafeMaterialChunk& view = *element.chunk;
+    const DirtyRect area = element.rect.grown();
+    constexpr DirtyRect NO_HOLE{1, 1, 0, 0};
+    view.reset_area(own_reset_area(area, phase_of(world_block(element))), NO_HOLE, 0,
+                    std::numeric_limits<std::uint64_t>::max());
     const WorldMaterialPosition block =
         ChunkMaterialPosition{element.rect.block_x * BLOCK, element.rect.block_y * BLOCK}
             .to_world_position(view.origin);

@@ -18,28 +18,45 @@ void UnsafeMaterialChunk::reset_update_states(std::span<const DirtyRect> rects) 
 void UnsafeMaterialChunk::reset_update_states(std::span<const DirtyRect> rects,
                                               std::uint64_t first_row,
                                               std::uint64_t last_row) const {
-    constexpr auto NOT_UPDATED = static_cast<std::uint8_t>(UpdateState::NotUpdatedYet);
+    constexpr DirtyRect NO_HOLE{1, 1, 0, 0};
     for (const DirtyRect& dirty : rects) {
-        const DirtyRect rect = dirty.grown();
-        if (rect.min_x > rect.max_x) {
-            continue;
+        reset_area(dirty.grown(), NO_HOLE, first_row, last_row);
+    }
+}
+
+void UnsafeMaterialChunk::reset_area(const DirtyRect& area, const DirtyRect& hole,
+                                     std::uint64_t first_row, std::uint64_t last_row) const {
+    if (area.min_x > area.max_x) {
+        return;
+    }
+    const std::uint64_t last = std::min(area.max_y, last_row);
+    for (std::uint64_t y = std::max(area.min_y, first_row); y <= last; ++y) {
+        // One bounds test per row instead of per cell; past the end, stop at the first
+        // cell beyond the view as a cell-by-cell walk would.
+        const std::uint64_t row_start = y * MATERIAL_CHUNK_SIZE;
+        if (row_start + area.max_x >= cells.size()) {
+            record_at(std::max(area.min_x, cells.size() - std::min(row_start, cells.size())), y);
         }
-        const std::uint64_t last = std::min(rect.max_y, last_row);
-        for (std::uint64_t y = std::max(rect.min_y, first_row); y <= last; ++y) {
-            // One bounds test per row instead of per cell; past the end, stop at the first
-            // cell beyond the view as a cell-by-cell walk would.
-            const std::uint64_t row_start = y * MATERIAL_CHUNK_SIZE;
-            if (row_start + rect.max_x >= cells.size()) {
-                record_at(std::max(rect.min_x, cells.size() - std::min(row_start, cells.size())),
-                          y);
+        MaterialCell* const row = cells.data() + row_start;
+        if (y >= hole.min_y && y <= hole.max_y && hole.min_x <= hole.max_x) {
+            if (hole.min_x > area.min_x) {
+                reset_row(row, area.min_x, std::min(area.max_x, hole.min_x - 1));
             }
-            MaterialCell* row = cells.data() + row_start;
-            // Branch-free: full and empty cells lie mixed in every row.
-            for (std::uint64_t x = rect.min_x; x <= rect.max_x; ++x) {
-                const std::uint8_t state = row[x].state;
-                row[x].state = state == MaterialCell::EMPTY_STATE ? state : NOT_UPDATED;
+            if (hole.max_x < area.max_x) {
+                reset_row(row, std::max(area.min_x, hole.max_x + 1), area.max_x);
             }
+        } else {
+            reset_row(row, area.min_x, area.max_x);
         }
+    }
+}
+
+void UnsafeMaterialChunk::reset_row(MaterialCell* row, std::uint64_t first, std::uint64_t last) {
+    constexpr auto NOT_UPDATED = static_cast<std::uint8_t>(UpdateState::NotUpdatedYet);
+    // Branch-free: full and empty cells lie mixed in every row.
+    for (std::uint64_t x = first; x <= last; ++x) {
+        const std::uint8_t state = row[x].state;
+        row[x].state = state == MaterialCell::EMPTY_STATE ? state : NOT_UPDATED;
     }
 }
 

@@ -183,9 +183,15 @@ struct UnsafeMaterialChunk {
     // cell.
     void reset_update_states(std::span<const DirtyRect> rects, std::uint64_t first_row,
                              std::uint64_t last_row) const;
+    // The same for the cells of one area (its bounds as they are, not grown) in the rows
+    // first_row to last_row, leaving out those in hole; a hole whose bounds cross is none.
+    void reset_area(const DirtyRect& area, const DirtyRect& hole, std::uint64_t first_row,
+                    std::uint64_t last_row) const;
 
 private:
     [[noreturn]] static void out_of_bounds(const char* caller, std::uint64_t x, std::uint64_t y);
+    // The reset of the cells first to last of a row.
+    static void reset_row(MaterialCell* row, std::uint64_t first, std::uint64_t last);
     WorldMaterialPosition world(std::uint64_t x, std::uint64_t y) const {
         return ChunkMaterialPosition{x, y}.to_world_position(origin);
     }
