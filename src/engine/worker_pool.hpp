@@ -14,7 +14,17 @@
 
 namespace quarnelis::engine {
 
-struct JobOrder;
+// Which jobs of a run wait for which: job i starts only after the jobs it waits for have
+// run. waits[i] counts them; the jobs that wait for job i are
+// followers[first_follower[i]] to followers[first_follower[i + 1] - 1]. The order must have
+// no cycle.
+struct JobOrder {
+    std::vector<std::uint32_t> waits;
+    std::vector<std::uint32_t> first_follower;  // one more entry than waits
+    std::vector<std::uint32_t> followers;
+
+    std::size_t size() const { return waits.size(); }
+};
 
 namespace detail {
 
@@ -49,19 +59,32 @@ struct PoolHandOff {
 #endif
 };
 
-}  // namespace detail
-
-// Which jobs of a run wait for which: job i starts only after the jobs it waits for have
-// run. waits[i] counts them; the jobs that wait for job i are
-// followers[first_follower[i]] to followers[first_follower[i + 1] - 1]. The order must have
-// no cycle.
-struct JobOrder {
-    std::vector<std::uint32_t> waits;
-    std::vector<std::uint32_t> first_follower;  // one more entry than waits
-    std::vector<std::uint32_t> followers;
-
-    std::size_t size() const { return waits.size(); }
+// The hand-offs of a run in order: those of PoolHandOff, and one mark per job, which the
+// jobs it waits for release into when they end and which it acquires when it starts, so
+// that jobs that do not wait for one another stay unordered.
+struct OrderHandOff : PoolHandOff {
+#if defined(__SANITIZE_THREAD__)
+    const JobOrder& order;
+    std::vector<char> marks;
+    explicit OrderHandOff(const JobOrder& order) : order(order), marks(order.size()) {}
+    void job_starts(std::size_t i) {
+        PoolHandOff::job_starts();
+        __tsan_acquire(&marks[i]);
+    }
+    void job_ends(std::size_t i) {
+        for (std::uint32_t k = order.first_follower[i]; k < order.first_follower[i + 1]; ++k) {
+            __tsan_release(&marks[order.followers[k]]);
+        }
+        PoolHandOff::job_ends();
+    }
+#else
+    explicit OrderHandOff(const JobOrder&) {}
+    void job_starts(std::size_t) {}
+    void job_ends(std::size_t) {}
+#endif
 };
+
+}  // namespace detail
 
 // Runs job(i) for every i below count on the worker pool and returns when all have run.
 // The jobs run in any order and at the same time; whatever they share, the caller keeps
@@ -96,38 +119,18 @@ void for_each_in_order(const JobOrder& order, const Job& job) {
     if (order.size() == 0) {
         return;
     }
-    // ThreadSanitizer is told of each wait as of the hand-offs of for_each_parallel: a job
-    // releases into the mark of every job that waits for it, and a job acquires its own
-    // mark when it starts, so jobs that do not wait for one another stay unordered.
     struct Call {
-        const JobOrder& order;
         const Job& job;
-        detail::PoolHandOff hand_off;
-#if defined(__SANITIZE_THREAD__)
-        std::vector<char> marks;
-#endif
-    } call{order, job, {}};
-#if defined(__SANITIZE_THREAD__)
-    call.marks.resize(order.size());
-#endif
+        detail::OrderHandOff hand_off;
+    } call{job, detail::OrderHandOff(order)};
     call.hand_off.before_jobs();
     detail::run_in_order_on_pool(
         order,
         [](void* context, std::size_t i) {
             Call& call = *static_cast<Call*>(context);
-            call.hand_off.job_starts();
-#if defined(__SANITIZE_THREAD__)
-            __tsan_acquire(&call.marks[i]);
-#endif
+            call.hand_off.job_starts(i);
             call.job(i);
-#if defined(__SANITIZE_THREAD__)
-            const JobOrder& order = call.order;
-            for (std::uint32_t k = order.first_follower[i]; k < order.first_follower[i + 1];
-                 ++k) {
-                __tsan_release(&call.marks[order.followers[k]]);
-            }
-#endif
-            call.hand_off.job_ends();
+            call.hand_off.job_ends(i);
         },
         &call);
     call.hand_off.after_jobs();
