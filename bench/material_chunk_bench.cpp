@@ -94,7 +94,8 @@ void BM_StartWorldMaterialChunks(benchmark::State& state) {
         ChunkMap<MaterialChunk> materials(material_chunk_key, 2);
         FullnessMap fullness(tile_chunk_key, 2);
         std::vector<MaterialChunk> material_chunks = make_material_chunks(positions);
-        std::vector<FullnessChunk> fullness_chunks = make_fullness_chunks(FULLNESS_SIZES[1], positions);
+        std::vector<FullnessChunk> fullness_chunks =
+            make_fullness_chunks(FULLNESS_SIZES[1], positions);
         for (std::size_t i = 0; i < positions.size(); ++i) {
             materials.insert(positions[i], std::move(material_chunks[i]));
             fullness.insert(positions[i], std::move(fullness_chunks[i]));

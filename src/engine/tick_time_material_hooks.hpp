@@ -68,11 +68,11 @@ public:
     }
     // on_material_changed for the two different cells of a swap inside one chunk, a then b,
     // which the update reports this way to these hooks (on_material_placed does nothing):
-    // word_a (a cell word, MaterialCell::bits) went from a to b, word_b from b to a. Only materials that differ in
-    // wearing a mask, filling or burning can change a tile or a fullness cell, and in a
-    // fullness cell that both cells share the two changes cancel. Forced inline, like
-    // update_fullness: every move of the update ends here, and the compiler alone leaves
-    // both out of line.
+    // word_a (a cell word, MaterialCell::bits) went from a to b, word_b from b to a. Only
+    // materials that differ in wearing a mask, filling or burning can change a tile or a
+    // fullness cell, and in a fullness cell that both cells share the two changes cancel.
+    // Forced inline, like update_fullness: every move of the update ends here, and the
+    // compiler alone leaves both out of line.
     [[gnu::always_inline]] void on_materials_swapped(
         const ChunkMap<UnsafeTileChunk>& tiles, std::int32_t chunk_x, std::int32_t chunk_y,
         ChunkMaterialPosition a, ChunkMaterialPosition b, WorldMaterialPosition world_a,

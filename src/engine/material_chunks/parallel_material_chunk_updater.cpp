@@ -190,10 +190,11 @@ public:
             far_.reserve(blocks.size());
         }
         for (std::uint32_t job = 0; job < blocks.size(); ++job) {
+            const WorldBlock block = blocks[job];
             if (table_.empty()) {
-                far_.emplace(key(blocks[job]), job);
+                far_.emplace(key(block), job);
             } else {
-                table_[offset(blocks[job].x, min_x_) + width_ * offset(blocks[job].y, min_y_)] = job;
+                table_[offset(block.x, min_x_) + width_ * offset(block.y, min_y_)] = job;
             }
         }
     }
