@@ -427,11 +427,17 @@ TEST_P(EngineSceneTest, KeepsItsFingerprint) {
     EXPECT_EQ(print, pinned.fingerprint) << fmt::format("{:#018x}", print);
 }
 
+// All workers (two at least, so that the names differ), and, where one thread is worth the
+// time, one worker: ThreadSanitizer finds nothing in a run on one thread.
+#if defined(__SANITIZE_THREAD__)
+const int SCENE_WORKERS[] = {std::max(2, tbb::info::default_concurrency())};
+#else
+const int SCENE_WORKERS[] = {1, std::max(2, tbb::info::default_concurrency())};
+#endif
+
 INSTANTIATE_TEST_SUITE_P(
     BenchScenes, EngineSceneTest,
-    ::testing::Combine(::testing::ValuesIn(PINNED_SCENES),
-                       // Two at least, so that the names differ.
-                       ::testing::Values(1, std::max(2, tbb::info::default_concurrency()))),
+    ::testing::Combine(::testing::ValuesIn(PINNED_SCENES), ::testing::ValuesIn(SCENE_WORKERS)),
     [](const ::testing::TestParamInfo<EngineSceneTest::ParamType>& info) {
         return fmt::format("{}_on_{}", std::get<0>(info.param).name,
                            std::get<1>(info.param) == 1 ? "one_worker" : "all_workers");
