@@ -32,7 +32,7 @@ struct DirtyGrid {
     [[gnu::always_inline]] void mark(std::int64_t x, std::int64_t y) {
         const std::uint64_t index = rect_index(x, y);
         if (index < rects.size()) {
-            rects[index].mark(local(x), local(y));
+            rects[index].mark_local(local(x), local(y));
         }
     }
 

@@ -38,6 +38,21 @@ struct DirtyRect {
         active = true;
     }
 
+    // mark of a chunk-local cell (both coordinates below 1024), which never passes the
+    // chunk's last cell: the rect widens to it.
+    [[gnu::always_inline]] void mark_local(std::uint64_t x, std::uint64_t y) {
+        if (active) {
+            min_x = std::min(min_x, x);
+            max_x = std::max(max_x, x);
+            min_y = std::min(min_y, y);
+            max_y = std::max(max_y, y);
+        } else {
+            min_x = max_x = x;
+            min_y = max_y = y;
+        }
+        active = true;
+    }
+
     // mark of two chunk-local cells (both coordinates below 1024), widening the rect once.
     void mark_both(std::uint64_t x1, std::uint64_t y1, std::uint64_t x2, std::uint64_t y2) {
         const auto [low_x, high_x] = std::minmax(x1, x2);
