@@ -214,7 +214,6 @@ private:
     static std::uint64_t offset(std::int64_t value, std::int64_t from) {
         return static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(from);
     }
-    // World blocks have at most 58 significant bits each; two of them hash as one pair.
     static std::pair<std::int64_t, std::int64_t> key(WorldBlock block) {
         return {block.x, block.y};
     }
