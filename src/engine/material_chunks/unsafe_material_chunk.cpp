@@ -3,6 +3,7 @@
 #include "engine/fatal.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace quarnelis::engine {
@@ -52,11 +53,24 @@ void UnsafeMaterialChunk::reset_area(const DirtyRect& area, const DirtyRect& hol
 }
 
 void UnsafeMaterialChunk::reset_row(MaterialCell* row, std::uint64_t first, std::uint64_t last) {
-    constexpr auto NOT_UPDATED = static_cast<std::uint8_t>(UpdateState::NotUpdatedYet);
-    // Branch-free: full and empty cells lie mixed in every row.
-    for (std::uint64_t x = first; x <= last; ++x) {
-        const std::uint8_t state = row[x].state;
-        row[x].state = state == MaterialCell::EMPTY_STATE ? state : NOT_UPDATED;
+    static_assert(static_cast<std::uint8_t>(UpdateState::NotUpdatedYet) == 0);
+    constexpr std::uint32_t STATE = 0xFF00'0000u;
+    constexpr std::uint32_t EMPTY = std::uint32_t{MaterialCell::EMPTY_STATE} << 24;
+    // Branch-free, four cells at a time in one vector of words: full and empty cells lie
+    // mixed in every row. A full cell's state becomes 0, an empty cell keeps its word.
+    using Words = std::uint32_t __attribute__((vector_size(16)));
+    constexpr std::uint64_t LANES = sizeof(Words) / sizeof(MaterialCell);
+    std::uint64_t x = first;
+    for (; x <= last && last - x >= LANES - 1; x += LANES) {
+        Words words;
+        std::memcpy(&words, row + x, sizeof words);
+        // A comparison gives all ones in the lanes where it holds.
+        words &= ((words & STATE) == EMPTY) | ~STATE;
+        std::memcpy(row + x, &words, sizeof words);
+    }
+    for (; x <= last; ++x) {
+        const std::uint32_t bits = row[x].bits();
+        row[x].store((bits & STATE) == EMPTY ? bits : bits & ~STATE);
     }
 }
 
