@@ -6,6 +6,8 @@
 #include "engine/perf.hpp"
 #include "engine/print_line.hpp"
 #include "engine/world_gen.hpp"
+#include "renderer_vulkan/layers/render_layers.hpp"
+#include "renderer_vulkan/layers/world_maps.hpp"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL2_framerate.h>
@@ -51,7 +53,8 @@ int desktop_refresh_rate() {
 }  // namespace
 
 Client::Client(ClientSettings settings)
-    : registry(SharedCell<engine::ListenerRegistry>::make()),
+    : renderer(settings.quality),
+      registry(SharedCell<engine::ListenerRegistry>::make()),
       engine(registry, settings.seed),
       fullness(SharedCell<FullnessMap>::make(engine::tile_chunk_key, 2)),
       settings(settings) {
@@ -181,19 +184,27 @@ std::optional<double> Client::run(std::optional<std::uint64_t> limit) {
         camera = camera_position(player.position, static_cast<std::uint32_t>(width),
                                  static_cast<std::uint32_t>(height));
         engine_counter.stop();
+        renderer.layers().player.update_animation(player);
 
         if (frames.tick()) {
             render_counter.start();
             // A frame that is due while the previous one still runs is dropped.
             if (!previous_frame || previous_frame->is_signalled()) {
                 render_call_counter.start();
-                auto frame = renderer.render(static_cast<float>(player.position.x - camera.x),
-                                             static_cast<float>(player.position.y - camera.y),
-                                             camera);
-                if (previous_frame) {
-                    previous_frame->cleanup_finished();
+                {
+                    // Borrowed for reading until the frame has been handed over.
+                    const auto tiles = engine.tiles.borrow();
+                    const auto walls = engine.walls.borrow();
+                    const auto fullness_map = fullness.borrow();
+                    auto frame = renderer.render(
+                        {*tiles, *walls, *fullness_map, engine.updater.chunks},
+                        static_cast<float>(player.position.x - camera.x),
+                        static_cast<float>(player.position.y - camera.y), camera);
+                    if (previous_frame) {
+                        previous_frame->cleanup_finished();
+                    }
+                    previous_frame = std::move(frame);
                 }
-                previous_frame = std::move(frame);
                 render_call_counter.stop();
 
                 const auto now = Clock::now();

@@ -119,4 +119,10 @@ Mat4 mat4_mul(const Mat4& a, const Mat4& b) {
     return result;
 }
 
+Mat4 mat4_translation(float x, float y) {
+    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, 0, 1};
+}
+
+Mat4 mat4_scale(float x, float y) { return {x, 0, 0, 0, 0, y, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
+
 }  // namespace quarnelis::renderer_vulkan

@@ -58,4 +58,9 @@ using Mat4 = std::array<float, 16>;
 // a x b; each column's four products are added in order, in single precision, unfused.
 Mat4 mat4_mul(const Mat4& a, const Mat4& b);
 
+// The translation by (x, y, 0) and the scaling by (x, y, 1), the factors of every draw's
+// projection.
+Mat4 mat4_translation(float x, float y);
+Mat4 mat4_scale(float x, float y);
+
 }  // namespace quarnelis::renderer_vulkan

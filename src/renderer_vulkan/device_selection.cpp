@@ -50,9 +50,14 @@ std::string_view device_type_name(VkPhysicalDeviceType type) {
 DeviceChoice select_physical_device(std::span<const DeviceCandidate> candidates) {
     std::optional<DeviceChoice> chosen;
     int chosen_preference = 0;
+    bool lacking_geometry_shaders = false;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const auto family = usable_queue_family(candidates[i]);
         if (!family) {
+            continue;
+        }
+        if (!candidates[i].geometry_shader) {
+            lacking_geometry_shaders = true;
             continue;
         }
         const int preference = device_type_preference(candidates[i].type);
@@ -60,6 +65,10 @@ DeviceChoice select_physical_device(std::span<const DeviceCandidate> candidates)
             chosen = DeviceChoice{i, *family};
             chosen_preference = preference;
         }
+    }
+    if (!chosen && lacking_geometry_shaders) {
+        fatal("No suitable physical device found: no device that can draw to the window "
+              "supports the geometryShader feature");
     }
     if (!chosen) {
         fatal("No suitable physical device found");

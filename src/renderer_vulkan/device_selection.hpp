@@ -21,6 +21,8 @@ struct QueueFamilySupport {
 struct DeviceCandidate {
     VkPhysicalDeviceType type = VK_PHYSICAL_DEVICE_TYPE_OTHER;
     bool has_swapchain = false;
+    // The feature that the tile, wall, player and text pipelines need.
+    bool geometry_shader = false;
     std::vector<QueueFamilySupport> queue_families;
 };
 
@@ -38,8 +40,10 @@ int device_type_preference(VkPhysicalDeviceType type);
 // "DiscreteGpu", "IntegratedGpu", "VirtualGpu", "Cpu" or "Other".
 std::string_view device_type_name(VkPhysicalDeviceType type);
 
-// The qualifying device of the most preferred type, the first enumerated among equals.
-// Stops the program with "No suitable physical device found" when none qualifies.
+// The qualifying device of the most preferred type, the first enumerated among equals. A
+// device qualifies with a usable queue family and geometry shaders. Stops the program with
+// "No suitable physical device found" when none qualifies, naming the missing feature when
+// devices with a usable family lack it.
 DeviceChoice select_physical_device(std::span<const DeviceCandidate> candidates);
 
 }  // namespace quarnelis::renderer_vulkan

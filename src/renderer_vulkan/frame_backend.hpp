@@ -1,5 +1,7 @@
 #pragma once
 
+#include "renderer_vulkan/chunk_render_utils.hpp"
+#include "renderer_vulkan/layers/world_maps.hpp"
 #include "renderer_vulkan/vulkan_renderer.hpp"
 
 #include <cstdint>
@@ -11,6 +13,8 @@
 struct SDL_Window;
 
 namespace quarnelis::renderer_vulkan {
+
+class RenderLayers;
 
 struct WindowSize {
     std::uint32_t width = 0;
@@ -44,10 +48,13 @@ public:
 
     virtual SDL_Window* window() const = 0;
     virtual WindowSize window_size() const = 0;
+    // The layers of the picture, for the state that changes between frames (the player's
+    // animation, the editor panel's selection).
+    virtual RenderLayers& layers() = 0;
 
-    // A new swapchain of that extent with its framebuffers and mask target; refused when
-    // the surface does not support the extent. The per-image command buffers follow the
-    // new image count.
+    // A new swapchain of that extent with its framebuffers and mask target, and the layers
+    // resized to it; refused when the surface does not support the extent. The per-image
+    // command buffers follow the new image count.
     virtual Recreation recreate_swapchain(WindowSize size) = 0;
     // Records the main pass anew for every image of the swapchain.
     virtual void record_all_command_buffers(float width, float height) = 0;
@@ -56,6 +63,9 @@ public:
 
     // Waits without time-out for the next swapchain image.
     virtual Acquisition acquire_next_image() = 0;
+    // The layers' data for the frame's view; the player's top-left corner in window pixels.
+    virtual void prepare(const RenderView& view, const WorldMaps& world, float player_x,
+                         float player_y) = 0;
     // Draws the material mask and waits for it.
     virtual void run_mask_pass(float width, float height) = 0;
     // Records the main pass for one image, replacing that image's command buffer.
@@ -64,7 +74,8 @@ public:
     virtual Submission submit_and_present(std::uint32_t image_index) = 0;
 };
 
-// The back end on the real window and GPU (vulkan_context.cpp).
-std::unique_ptr<FrameBackend> make_vulkan_backend();
+// The back end on the real window and GPU (vulkan_context.cpp); `quality` (0 to 2) sets the
+// light map's resolution.
+std::unique_ptr<FrameBackend> make_vulkan_backend(std::uint8_t quality);
 
 }  // namespace quarnelis::renderer_vulkan

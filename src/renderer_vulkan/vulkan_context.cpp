@@ -13,6 +13,7 @@
 #include "renderer_vulkan/gpu/raii.hpp"
 #include "renderer_vulkan/gpu/render_pass.hpp"
 #include "renderer_vulkan/gpu/swapchain.hpp"
+#include "renderer_vulkan/layers/render_layers.hpp"
 #include "renderer_vulkan/swapchain_settings.hpp"
 
 #include <SDL.h>
@@ -26,9 +27,6 @@
 namespace quarnelis::renderer_vulkan {
 
 namespace {
-
-constexpr std::array<float, 4> CLEAR_COLOUR{0.1f, 0.1f, 0.1f, 1.0f};
-constexpr std::array<float, 4> MASK_CLEAR{0.0f, 0.0f, 0.0f, 0.0f};
 
 // The future handed to the main loop.
 class FrameWork final : public FrameFuture::Work {
@@ -66,6 +64,7 @@ std::string describe(const std::vector<vk::SurfaceFormatKHR>& formats) {
 DeviceCandidate describe_candidate(const vk::raii::PhysicalDevice& device, VkSurfaceKHR surface) {
     DeviceCandidate candidate;
     candidate.type = static_cast<VkPhysicalDeviceType>(device.getProperties().deviceType);
+    candidate.geometry_shader = device.getFeatures().geometryShader == VK_TRUE;
     for (const auto& extension : device.enumerateDeviceExtensionProperties()) {
         if (std::string_view(extension.extensionName.data()) == VK_KHR_SWAPCHAIN_EXTENSION_NAME) {
             candidate.has_swapchain = true;
@@ -106,7 +105,8 @@ void VulkanContext::WindowDeleter::operator()(SDL_Window* window) const {
     SDL_DestroyWindow(window);
 }
 
-VulkanContext::VulkanContext() : sdl(0), events(SDL_INIT_EVENTS), video(SDL_INIT_VIDEO) {
+VulkanContext::VulkanContext(std::uint8_t quality)
+    : sdl(0), events(SDL_INIT_EVENTS), video(SDL_INIT_VIDEO) {
     window_.reset(SDL_CreateWindow("Quarnelis", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                    800, 600,
                                    SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_INPUT_GRABBED |
@@ -181,7 +181,7 @@ VulkanContext::VulkanContext() : sdl(0), events(SDL_INIT_EVENTS), video(SDL_INIT
         swapchain_settings(static_cast<VkSurfaceCapabilitiesKHR>(capabilities), raw_formats));
 
     memory_allocator = std::make_unique<gpu::MemoryAllocator>(device_);
-    built_size = window_size();
+    built_size_ = window_size();
     command_buffer_allocator = std::make_unique<gpu::CommandBufferAllocator>(device_);
     descriptor_set_allocator = std::make_unique<gpu::DescriptorSetAllocator>(device_);
 
@@ -199,11 +199,13 @@ VulkanContext::VulkanContext() : sdl(0), events(SDL_INIT_EVENTS), video(SDL_INIT
                                      .initial_layout = VK_IMAGE_LAYOUT_UNDEFINED,
                                      .final_layout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL});
     std::tie(mask_image_, mask_framebuffer) =
-        create_mask_target(*memory_allocator, built_size, mask_render_pass_);
+        create_mask_target(*memory_allocator, built_size_, mask_render_pass_);
+    layers_ = std::make_unique<RenderLayers>(layer_context(built_size_), quality,
+                                             std::make_shared<gpu::ImageView>(mask_image_));
 
     framebuffers = create_framebuffers(swapchain->images(), render_pass_);
-    record_all_command_buffers(static_cast<float>(built_size.width),
-                               static_cast<float>(built_size.height));
+    record_all_command_buffers(static_cast<float>(built_size_.width),
+                               static_cast<float>(built_size_.height));
     const auto initialised = image_layouts_initialised();
     for (std::size_t i = 0; i < initialised.size(); ++i) {
         print_line("[{}]: {}", i, initialised[i]);
@@ -216,14 +218,14 @@ VulkanContext::~VulkanContext() {
     }
 }
 
-LayerContext VulkanContext::layer_context() {
+LayerContext VulkanContext::layer_context(WindowSize size) {
     return LayerContext{.device = device_,
                         .memory_allocator = *memory_allocator,
                         .command_buffer_allocator = *command_buffer_allocator,
                         .descriptor_set_allocator = *descriptor_set_allocator,
                         .render_pass = render_pass_,
-                        .width = static_cast<float>(built_size.width),
-                        .height = static_cast<float>(built_size.height)};
+                        .width = static_cast<float>(size.width),
+                        .height = static_cast<float>(size.height)};
 }
 
 WindowSize VulkanContext::window_size() const {
@@ -248,6 +250,7 @@ FrameBackend::Recreation VulkanContext::recreate_swapchain(WindowSize size) {
     framebuffers = create_framebuffers(swapchain->images(), render_pass_);
     std::tie(mask_image_, mask_framebuffer) =
         create_mask_target(*memory_allocator, size, mask_render_pass_);
+    layers_->resize(layer_context(size), std::make_shared<gpu::ImageView>(mask_image_));
     command_buffers.resize(framebuffers.size());
     return {.status = Recreation::Status::Done, .error = {}};
 }
@@ -294,23 +297,24 @@ FrameBackend::Acquisition VulkanContext::acquire_next_image() {
     return {.status = Acquisition::Status::Failed, .image_index = 0, .error = acquired.error};
 }
 
+void VulkanContext::prepare(const RenderView& view, const WorldMaps& world, float player_x,
+                            float player_y) {
+    layers_->prepare(view, world, {player_x, player_y});
+}
+
 void VulkanContext::run_mask_pass(float width, float height) {
-    // The material layer draws here once it exists, at (width, height).
-    static_cast<void>(width);
-    static_cast<void>(height);
     gpu::CommandBufferBuilder builder(*command_buffer_allocator);
-    builder.begin_render_pass(mask_framebuffer, MASK_CLEAR);
+    builder.begin_render_pass(mask_framebuffer, MASK_PASS_CLEAR);
+    layers_->draw_mask(DrawContext{*memory_allocator, width, height, builder});
     builder.end_render_pass();
     gpu::GpuFuture::submit(builder.build())->wait();
 }
 
 std::shared_ptr<gpu::CommandBuffer> VulkanContext::record_main_pass(
     const std::shared_ptr<gpu::Framebuffer>& framebuffer, float width, float height) {
-    // The layers draw here, back to front, once they exist, at (width, height).
-    static_cast<void>(width);
-    static_cast<void>(height);
     gpu::CommandBufferBuilder builder(*command_buffer_allocator);
-    builder.begin_render_pass(framebuffer, CLEAR_COLOUR);
+    builder.begin_render_pass(framebuffer, MAIN_PASS_CLEAR);
+    layers_->draw_main(DrawContext{*memory_allocator, width, height, builder});
     builder.end_render_pass();
     return builder.build();
 }
@@ -364,7 +368,9 @@ std::pair<std::shared_ptr<gpu::Image>, std::shared_ptr<gpu::Framebuffer>> create
         allocator,
         gpu::ImageInfo{.extent = {size.width, size.height},
                        .format = render_pass->info().format,
-                       .usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT,
+                       // Copied from by read-back tests.
+                       .usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT |
+                                VK_IMAGE_USAGE_TRANSFER_SRC_BIT,
                        .mip_levels = 1,
                        .array_layers = 1});
     auto framebuffer =
@@ -372,6 +378,8 @@ std::pair<std::shared_ptr<gpu::Image>, std::shared_ptr<gpu::Framebuffer>> create
     return {std::move(image), std::move(framebuffer)};
 }
 
-std::unique_ptr<FrameBackend> make_vulkan_backend() { return std::make_unique<VulkanContext>(); }
+std::unique_ptr<FrameBackend> make_vulkan_backend(std::uint8_t quality) {
+    return std::make_unique<VulkanContext>(quality);
+}
 
 }  // namespace quarnelis::renderer_vulkan

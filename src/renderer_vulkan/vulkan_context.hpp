@@ -3,6 +3,7 @@
 #include "renderer_vulkan/frame_backend.hpp"
 #include "renderer_vulkan/layer_context.hpp"
 
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -10,6 +11,13 @@
 struct SDL_Window;
 
 namespace quarnelis::renderer_vulkan {
+
+class RenderLayers;
+
+// What the main pass clears to, where nothing is drawn: dark grey.
+inline constexpr std::array<float, 4> MAIN_PASS_CLEAR{0.1f, 0.1f, 0.1f, 1.0f};
+// What the mask pass clears to: no material.
+inline constexpr std::array<float, 4> MASK_PASS_CLEAR{0.0f, 0.0f, 0.0f, 0.0f};
 
 namespace gpu {
 class CommandBuffer;
@@ -41,12 +49,13 @@ private:
 };
 
 // The window and everything Vulkan that the frame uses: instance, surface, device and queue,
-// swapchain, render passes, framebuffers, allocators, the material-mask target and one
-// command buffer per swapchain image.
+// swapchain, render passes, framebuffers, allocators, the material-mask target, the layers
+// and one command buffer per swapchain image.
 class VulkanContext final : public FrameBackend {
 public:
-    // Opens the window and sets Vulkan up; every failure stops the program.
-    VulkanContext();
+    // Opens the window, sets Vulkan up and builds the layers with `quality` (0 to 2); every
+    // failure stops the program.
+    explicit VulkanContext(std::uint8_t quality);
     VulkanContext(const VulkanContext&) = delete;
     VulkanContext& operator=(const VulkanContext&) = delete;
     // Waits until the device is idle before anything is released.
@@ -58,12 +67,17 @@ public:
     void record_all_command_buffers(float width, float height) override;
     std::vector<bool> image_layouts_initialised() const override;
     Acquisition acquire_next_image() override;
+    void prepare(const RenderView& view, const WorldMaps& world, float player_x,
+                 float player_y) override;
     void run_mask_pass(float width, float height) override;
     void record_main_pass(std::uint32_t image_index, float width, float height) override;
     Submission submit_and_present(std::uint32_t image_index) override;
 
-    // For building layers; the size is the window's when the context was built.
-    LayerContext layer_context();
+    // For building or resizing layers at the given window size.
+    LayerContext layer_context(WindowSize size);
+    // The window's size when the context was built.
+    WindowSize built_size() const { return built_size_; }
+    RenderLayers& layers() override { return *layers_; }
 
     const std::shared_ptr<gpu::Device>& device() const { return device_; }
     const std::shared_ptr<gpu::RenderPass>& render_pass() const { return render_pass_; }
@@ -98,7 +112,8 @@ private:
     std::shared_ptr<gpu::Framebuffer> mask_framebuffer;
     std::vector<std::shared_ptr<gpu::Framebuffer>> framebuffers;
     std::vector<std::shared_ptr<gpu::CommandBuffer>> command_buffers;
-    WindowSize built_size;
+    WindowSize built_size_;
+    std::unique_ptr<RenderLayers> layers_;
 
     // The semaphore that the last acquired image signals.
     std::shared_ptr<gpu::Semaphore> acquire_semaphore;

@@ -2,14 +2,11 @@
 
 #include "engine/fatal.hpp"
 #include "engine/print_line.hpp"
-#include "engine/saturating_cast.hpp"
 #include "renderer_vulkan/chunk_render_utils.hpp"
 #include "renderer_vulkan/frame_backend.hpp"
+#include "renderer_vulkan/layers/grid_rows.hpp"
 
 #include <spdlog/spdlog.h>
-
-#include <cmath>
-#include <cstdio>
 
 namespace quarnelis::renderer_vulkan {
 
@@ -22,7 +19,23 @@ bool FrameFuture::is_signalled() { return work->is_signalled(); }
 
 void FrameFuture::cleanup_finished() { work->cleanup_finished(); }
 
-VulkanRenderer::VulkanRenderer() : VulkanRenderer(make_vulkan_backend()) {}
+namespace {
+
+constexpr std::uint8_t HIGHEST_QUALITY = 2;
+// The view reaches this many tiles past each edge of the window.
+constexpr std::uint64_t VIEW_MARGIN_TILES = 2;
+
+std::uint8_t checked_quality(std::uint8_t quality) {
+    if (quality > HIGHEST_QUALITY) {
+        fatal("quality is 0, 1 or 2, not {}", quality);
+    }
+    return quality;
+}
+
+}  // namespace
+
+VulkanRenderer::VulkanRenderer(std::uint8_t quality)
+    : VulkanRenderer(make_vulkan_backend(checked_quality(quality))) {}
 
 VulkanRenderer::VulkanRenderer(std::unique_ptr<FrameBackend> backend)
     : backend(std::move(backend)) {}
@@ -31,21 +44,10 @@ VulkanRenderer::~VulkanRenderer() = default;
 
 SDL_Window* VulkanRenderer::window() const { return backend->window(); }
 
-namespace {
+RenderLayers& VulkanRenderer::layers() { return backend->layers(); }
 
-// Tiles needed to cover `pixels`, counting a partly covered tile.
-std::uint32_t tiles_covering(std::uint32_t pixels) {
-    return saturating_cast<std::uint32_t>(std::ceil(static_cast<float>(pixels) * 0.03125f));
-}
-
-}  // namespace
-
-std::optional<FrameFuture> VulkanRenderer::render(float player_x, float player_y,
-                                                  engine::WorldPosition camera) {
-    // The player's screen position goes to the player layer once it exists.
-    static_cast<void>(player_x);
-    static_cast<void>(player_y);
-
+std::optional<FrameFuture> VulkanRenderer::render(const WorldMaps& world, float player_x,
+                                                  float player_y, engine::WorldPosition camera) {
     const WindowSize size = backend->window_size();
     if (size.width == 0 || size.height == 0) {
         return std::nullopt;
@@ -67,8 +69,8 @@ std::optional<FrameFuture> VulkanRenderer::render(float player_x, float player_y
             fatal("Failed to recreate swapchain: {}", recreation.error);
         }
         spdlog::info("Resolution is now: [{}, {}]", new_size.width, new_size.height);
-        const std::uint32_t tiles_x = tiles_covering(new_size.width);
-        const std::uint32_t tiles_y = tiles_covering(new_size.height);
+        const std::uint32_t tiles_x = tiles_across(static_cast<float>(new_size.width));
+        const std::uint32_t tiles_y = tiles_across(static_cast<float>(new_size.height));
         print_line("{}, {}", tiles_x, tiles_y);
         if (window_resized) {
             window_resized = false;
@@ -96,10 +98,10 @@ std::optional<FrameFuture> VulkanRenderer::render(float player_x, float player_y
     }
     obtain_image_counter.stop();
 
-    // The world layers prepare their data for this view; until they exist nothing reads it.
     const WindowSize view_size = backend->window_size();
-    [[maybe_unused]] const RenderView view =
-        split_into_chunk_rects(camera.x, camera.y, view_size.width, view_size.height, 2);
+    const RenderView view = split_into_chunk_rects(camera.x, camera.y, view_size.width,
+                                                   view_size.height, VIEW_MARGIN_TILES);
+    backend->prepare(view, world, player_x, player_y);
 
     backend->run_mask_pass(width, height);
 

@@ -3,6 +3,7 @@
 #include "engine/world_material_position.hpp"
 #include "engine/perf.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -11,6 +12,8 @@ struct SDL_Window;
 namespace quarnelis::renderer_vulkan {
 
 class FrameBackend;
+class RenderLayers;
+struct WorldMaps;
 
 // The GPU work of one submitted frame. It keeps everything that frame uses alive until
 // the frame's fence has signalled; the main loop asks it before it asks for the next frame.
@@ -41,8 +44,10 @@ private:
 // Owns SDL's window and the whole Vulkan context, and draws one frame per render call.
 class VulkanRenderer {
 public:
-    // Opens the window and sets up Vulkan; every failure stops the program.
-    VulkanRenderer();
+    // Opens the window, sets up Vulkan and builds the layers; every failure stops the
+    // program. `quality` (0 to 2) sets the light map's resolution; another value stops the
+    // program before anything is opened.
+    explicit VulkanRenderer(std::uint8_t quality);
     // A renderer over another back end (tests drive the frame logic with a fake).
     explicit VulkanRenderer(std::unique_ptr<FrameBackend> backend);
     VulkanRenderer(const VulkanRenderer&) = delete;
@@ -50,11 +55,15 @@ public:
     ~VulkanRenderer();
 
     SDL_Window* window() const;
+    // The layers of the picture, for the state that changes between frames.
+    RenderLayers& layers();
 
-    // Draws one frame. Empty when no frame was submitted (size-0 window, swapchain being
-    // recreated, failed submission). The player position is in window pixels; the camera
-    // is the world position in pixels of the window's top-left corner.
-    std::optional<FrameFuture> render(float player_x, float player_y, engine::WorldPosition camera);
+    // Draws one frame of the world's maps, which stay borrowed for the call. Empty when no
+    // frame was submitted (size-0 window, swapchain being recreated, failed submission). The
+    // player position is its body's top-left corner in window pixels; the camera is the world
+    // position in pixels of the window's top-left corner.
+    std::optional<FrameFuture> render(const WorldMaps& world, float player_x, float player_y,
+                                      engine::WorldPosition camera);
 
     // Set by the main loop when the window changed size.
     bool window_resized = false;

@@ -6,47 +6,14 @@
 #   quarnelis_client_test.sh PROGRAM
 set -euo pipefail
 
-program=$1
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/quarnelis-e2e.XXXXXX")
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+program=$(realpath "$1")
+. "$(dirname "$0")/program_run.sh"
 
-fail() {
-  echo "FAILED: $*" >&2
-  echo "--- standard output" >&2; cat "$work/stdout" >&2 || true
-  echo "--- standard error" >&2; cat "$work/stderr" >&2 || true
-  echo "--- client.log" >&2; cat "$work/client.log" >&2 || true
-  exit 1
-}
-
-# The program reads its data files from the working directory.
-ln -s "$source_dir/sprites" "$work/sprites"
-ln -s "$source_dir/fonts" "$work/fonts"
 # A stale log must be replaced, not appended to.
-echo "stale line" > "$work/client.log"
-
-cd "$work"
-"$program" > stdout 2> stderr &
-pid=$!
-
-# Wait until every counter of the loop has reported once (each reports every 120 samples).
-for _ in $(seq 600); do
-  grep -q "Avg Render Call: " client.log 2>/dev/null && break
-  kill -0 "$pid" 2>/dev/null || fail "the program ended on its own"
-  sleep 0.2
-done
-grep -q "Avg Render Call: " client.log || fail "no timing lines within two minutes"
-
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-pid=""
-[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
+echo "stale line" > client.log
+start_program "$program"
+wait_for_timings
+stop_program
 
 grep -q "stale line" client.log && fail "client.log was not truncated"
 # Every line of the file: time of day, level, message; no colour codes.

@@ -1,6 +1,7 @@
 #include "client/client.hpp"
 
 #include "engine/fullness.hpp"
+#include "renderer_vulkan/layers/render_layers.hpp"
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
@@ -74,6 +75,24 @@ TEST(ClientWindowTest, RunsExactlyTheTickLimit) {
     EXPECT_NE(log.str().find("Reached limit: true. Took "), std::string::npos) << log.str();
     EXPECT_NE(log.str().find(" to do 30 ticks. TPS: "), std::string::npos) << log.str();
     EXPECT_EQ(client.engine.ticks, 30u);
+}
+
+// The body falls from the spawn point through all 30 ticks (about 46 pixels), so the
+// animation starts to fall on the first tick and then advances a frame every ninth tick.
+TEST(ClientWindowTest, AdvancesThePlayersAnimationOncePerTick) {
+    Client client(start_up_settings());
+    ::testing::internal::CaptureStdout();
+    client.run(30);
+    const std::string lines = ::testing::internal::GetCapturedStdout();
+
+    ASSERT_FALSE(client.player.on_ground);
+    const renderer_vulkan::PlayerAnimation expected{.animation =
+                                                        renderer_vulkan::START_FALL_ANIMATION,
+                                                    .frame = 3,
+                                                    .waiting_ticks = 3};
+    EXPECT_EQ(client.renderer.layers().player.animation, expected);
+    EXPECT_NE(lines.find("frame: 3, waiting_ticks: 0, frame_end: 3\n"), std::string::npos)
+        << lines;
 }
 
 }  // namespace

@@ -149,10 +149,6 @@ TEST(SplitIntoChunkRectsTest, RectanglesTileTheViewForRandomCameras) {
 
 Mat4 identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
 
-Mat4 translation(float x, float y) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, 0, 1}; }
-
-Mat4 scale(float x, float y) { return {x, 0, 0, 0, 0, y, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
-
 TEST(Mat4MulTest, IdentityOnEitherSideKeepsTheMatrix) {
     Mat4 b;
     for (int i = 0; i < 16; ++i) {
@@ -164,7 +160,8 @@ TEST(Mat4MulTest, IdentityOnEitherSideKeepsTheMatrix) {
 
 TEST(Mat4MulTest, TheRightFactorActsFirst) {
     // Translation after scale: (x, y) -> (s x + t, s y + t).
-    const Mat4 m = mat4_mul(translation(-1.0f, -1.0f), scale(2.0f / 800.0f, 2.0f / 600.0f));
+    const Mat4 m =
+        mat4_mul(mat4_translation(-1.0f, -1.0f), mat4_scale(2.0f / 800.0f, 2.0f / 600.0f));
     const float x = 400.0f;
     const float y = 150.0f;
     EXPECT_EQ(m[0] * x + m[4] * y + m[12], 2.0f / 800.0f * x - 1.0f);

@@ -12,7 +12,10 @@ constexpr QueueFamilySupport GRAPHICS_ONLY{.graphics = true, .present = false};
 constexpr QueueFamilySupport PRESENT_ONLY{.graphics = false, .present = true};
 
 DeviceCandidate usable(VkPhysicalDeviceType type) {
-    return {.type = type, .has_swapchain = true, .queue_families = {GRAPHICS_AND_PRESENT}};
+    return {.type = type,
+            .has_swapchain = true,
+            .geometry_shader = true,
+            .queue_families = {GRAPHICS_AND_PRESENT}};
 }
 
 TEST(DeviceSelectionTest, PrefersTheMostCapableTypeAndTheFirstAmongEquals) {
@@ -42,6 +45,7 @@ TEST(DeviceSelectionTest, PrefersTheMostCapableTypeAndTheFirstAmongEquals) {
 TEST(DeviceSelectionTest, UsesTheFirstGraphicsFamilyThatCanPresent) {
     const DeviceCandidate candidate{.type = VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU,
                                     .has_swapchain = true,
+                                    .geometry_shader = true,
                                     .queue_families = {PRESENT_ONLY, GRAPHICS_ONLY,
                                                        GRAPHICS_AND_PRESENT, GRAPHICS_AND_PRESENT}};
     EXPECT_EQ(usable_queue_family(candidate), 2u);
@@ -51,15 +55,19 @@ TEST(DeviceSelectionTest, UsesTheFirstGraphicsFamilyThatCanPresent) {
 TEST(DeviceSelectionTest, DevicesThatCannotPresentOrLackSwapchainsDoNotQualify) {
     const DeviceCandidate no_present{.type = VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU,
                                      .has_swapchain = true,
+                                     .geometry_shader = true,
                                      .queue_families = {GRAPHICS_ONLY, PRESENT_ONLY}};
     DeviceCandidate no_swapchain = usable(VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU);
     no_swapchain.has_swapchain = false;
+    DeviceCandidate no_geometry_shader = usable(VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU);
+    no_geometry_shader.geometry_shader = false;
     EXPECT_EQ(usable_queue_family(no_present), std::nullopt);
     EXPECT_EQ(usable_queue_family(no_swapchain), std::nullopt);
 
     // A worse device that qualifies wins over better ones that do not.
-    const std::vector candidates{no_present, no_swapchain, usable(VK_PHYSICAL_DEVICE_TYPE_CPU)};
-    EXPECT_EQ(select_physical_device(candidates).index, 2u);
+    const std::vector candidates{no_present, no_swapchain, no_geometry_shader,
+                                 usable(VK_PHYSICAL_DEVICE_TYPE_CPU)};
+    EXPECT_EQ(select_physical_device(candidates).index, 3u);
 }
 
 TEST(DeviceSelectionDeathTest, StopsWhenNoDeviceQualifies) {
@@ -70,6 +78,19 @@ TEST(DeviceSelectionDeathTest, StopsWhenNoDeviceQualifies) {
                 "^No suitable physical device found\n$");
     EXPECT_EXIT(select_physical_device({}), ::testing::ExitedWithCode(101),
                 "^No suitable physical device found\n$");
+}
+
+TEST(DeviceSelectionDeathTest, NamesGeometryShadersWhenOnlyTheyAreMissing) {
+    DeviceCandidate without = usable(VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU);
+    without.geometry_shader = false;
+    const DeviceCandidate cannot_present{.type = VK_PHYSICAL_DEVICE_TYPE_CPU,
+                                         .has_swapchain = true,
+                                         .geometry_shader = true,
+                                         .queue_families = {GRAPHICS_ONLY}};
+    EXPECT_EXIT(select_physical_device(std::vector{without, cannot_present}),
+                ::testing::ExitedWithCode(101),
+                "^No suitable physical device found: no device that can draw to the window "
+                "supports the geometryShader feature\n$");
 }
 
 TEST(DeviceSelectionTest, NamesTheDeviceTypes) {

@@ -16,8 +16,8 @@ namespace quarnelis::renderer_vulkan {
 namespace {
 
 TEST(VulkanContextWindowTest, LayerContextHasTheDesktopSize) {
-    VulkanContext context;
-    const LayerContext layers = context.layer_context();
+    VulkanContext context(1);
+    const LayerContext layers = context.layer_context(context.built_size());
     EXPECT_EQ(layers.width, 1280.0f);
     EXPECT_EQ(layers.height, 720.0f);
     EXPECT_EQ(layers.render_pass, context.render_pass());
@@ -27,8 +27,8 @@ TEST(VulkanContextWindowTest, LayerContextHasTheDesktopSize) {
 // the mask. The mask has the swapchain's format and a compatible pass, so this is valid
 // (the validation layer reports incompatible passes).
 TEST(VulkanContextWindowTest, PipelinesForTheMainPassDrawIntoTheMask) {
-    VulkanContext context;
-    const LayerContext layers = context.layer_context();
+    VulkanContext context(1);
+    const LayerContext layers = context.layer_context(context.built_size());
     EXPECT_EQ(context.mask_image()->format(), context.render_pass()->info().format);
     EXPECT_EQ(context.mask_render_pass()->info().final_layout,
               VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);

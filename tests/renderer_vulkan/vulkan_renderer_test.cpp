@@ -1,6 +1,8 @@
 #include "renderer_vulkan/vulkan_renderer.hpp"
 
+#include "engine/fatal.hpp"
 #include "renderer_vulkan/frame_backend.hpp"
+#include "renderer_vulkan/layers/world_maps.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,6 +24,9 @@ using Acquisition = FrameBackend::Acquisition;
 using Recreation = FrameBackend::Recreation;
 using Submission = FrameBackend::Submission;
 
+// The preparation for the fixture's camera, whose view starts at tile (0, 0).
+const std::string PREPARE = "prepare tile 0,0 player 10,20";
+
 class FakeWork final : public FrameFuture::Work {
 public:
     bool is_signalled() override { return true; }
@@ -33,6 +38,7 @@ class FakeBackend final : public FrameBackend {
 public:
     SDL_Window* window() const override { return nullptr; }
     WindowSize window_size() const override { return size; }
+    RenderLayers& layers() override { fatal("The fake back end has no layers"); }
 
     Recreation recreate_swapchain(WindowSize new_size) override {
         calls.push_back("recreate " + std::to_string(new_size.width) + "x" +
@@ -54,6 +60,15 @@ public:
         return next(
             acquisitions,
             Acquisition{.status = Acquisition::Status::Success, .image_index = 1, .error = {}});
+    }
+    void prepare(const RenderView& view, const WorldMaps& world, float player_x,
+                 float player_y) override {
+        calls.push_back("prepare tile " + std::to_string(view.tile_origin.x) + "," +
+                        std::to_string(view.tile_origin.y) + " player " +
+                        std::to_string(static_cast<int>(player_x)) + "," +
+                        std::to_string(static_cast<int>(player_y)));
+        prepared_tiles = &world.tiles;
+        prepared_materials = &world.materials;
     }
     void run_mask_pass(float width, float height) override {
         calls.push_back("mask " + size_text(width, height));
@@ -77,6 +92,8 @@ public:
     std::deque<Acquisition> acquisitions;
     std::deque<Submission> submissions;
     std::vector<std::string> calls;
+    const engine::ChunkMap<engine::TileChunk>* prepared_tiles = nullptr;
+    const engine::ChunkMap<engine::MaterialChunk>* prepared_materials = nullptr;
 
 private:
     template <typename T>
@@ -108,8 +125,9 @@ protected:
     }
     ~VulkanRendererTest() override { spdlog::set_default_logger(previous_logger); }
 
+    // The camera puts the view's first tile at the world's origin.
     std::optional<FrameFuture> render() {
-        return renderer->render(10.0f, 20.0f, engine::WorldPosition{64.0, 64.0});
+        return renderer->render(world, 10.0f, 20.0f, engine::WorldPosition{64.0, 64.0});
     }
 
     // The frame's standard-output lines.
@@ -129,24 +147,37 @@ protected:
                 renderer->buffer_execution_counter.samples.size()};
     }
 
+    engine::ChunkMap<engine::TileChunk> tiles{engine::tile_chunk_key};
+    engine::ChunkMap<engine::WallChunk> walls{engine::tile_chunk_key};
+    engine::FullnessMap fullness{engine::tile_chunk_key};
+    engine::ChunkMap<engine::MaterialChunk> materials{engine::material_chunk_key};
+    const WorldMaps world{tiles, walls, fullness, materials};
     FakeBackend* backend;
     std::unique_ptr<VulkanRenderer> renderer;
     std::ostringstream log;
     std::shared_ptr<spdlog::logger> previous_logger;
 };
 
-TEST_F(VulkanRendererTest, FrameAcquiresMasksRecordsAndSubmitsTheAcquiredImage) {
+TEST_F(VulkanRendererTest, FrameAcquiresPreparesMasksRecordsAndSubmitsTheAcquiredImage) {
     std::optional<FrameFuture> frame;
     EXPECT_EQ(render_printing(&frame), "");
 
     ASSERT_TRUE(frame.has_value());
     EXPECT_TRUE(frame->is_signalled());
     EXPECT_THAT(backend->calls,
-                ElementsAre("acquire", "mask 800x600", "record 1 800x600", "submit 1"));
+                ElementsAre("acquire", PREPARE, "mask 800x600", "record 1 800x600", "submit 1"));
+    EXPECT_EQ(backend->prepared_tiles, &tiles);
+    EXPECT_EQ(backend->prepared_materials, &materials);
     EXPECT_THAT(sample_counts(), ElementsAre(1u, 1u, 1u));
     EXPECT_FALSE(renderer->recreate_swapchain);
     EXPECT_FALSE(renderer->window_resized);
     EXPECT_EQ(log.str(), "");
+}
+
+TEST_F(VulkanRendererTest, LayersPrepareForTheCamerasViewAndThePlayersPlace) {
+    // Tiles start at -2 with the margin of two tiles before the window.
+    EXPECT_TRUE(renderer->render(world, 3.0f, -7.0f, {-10.0, 74.0}).has_value());
+    EXPECT_EQ(backend->calls.at(1), "prepare tile -2,0 player 3,-7");
 }
 
 TEST_F(VulkanRendererTest, WindowWithoutAreaYieldsNoFrameAndChangesNothing) {
@@ -180,8 +211,9 @@ TEST_F(VulkanRendererTest, ResizeRecreatesAtTheNewSizeAndRerecordsEveryImage) {
               "60, 34\nResized to: 60, 34\n[0]: false\n[1]: false\n[2]: false\n");
 
     EXPECT_TRUE(frame.has_value());
-    EXPECT_THAT(backend->calls, ElementsAre("recreate 1920x1080", "record all 1920x1080", "acquire",
-                                            "mask 1920x1080", "record 1 1920x1080", "submit 1"));
+    EXPECT_THAT(backend->calls,
+                ElementsAre("recreate 1920x1080", "record all 1920x1080", "acquire", PREPARE,
+                            "mask 1920x1080", "record 1 1920x1080", "submit 1"));
     EXPECT_EQ(log.str(), "Resolution is now: [1920, 1080]\n");
     EXPECT_FALSE(renderer->window_resized);
     EXPECT_FALSE(renderer->recreate_swapchain);
@@ -192,7 +224,7 @@ TEST_F(VulkanRendererTest, RecreationAskedForByTheSwapchainDoesNotRerecord) {
     renderer->recreate_swapchain = true;
 
     EXPECT_EQ(render_printing(), "26, 1\n[0]: false\n[1]: false\n");
-    EXPECT_THAT(backend->calls, ElementsAre("recreate 801x31", "acquire", "mask 801x31",
+    EXPECT_THAT(backend->calls, ElementsAre("recreate 801x31", "acquire", PREPARE, "mask 801x31",
                                             "record 1 801x31", "submit 1"));
     EXPECT_FALSE(renderer->recreate_swapchain);
 }
@@ -223,7 +255,7 @@ TEST_F(VulkanRendererTest, RefusedExtentOfASwapchainRecreationIsNotRetriedAlone)
     backend->calls.clear();
     EXPECT_TRUE(render().has_value());
     EXPECT_THAT(backend->calls,
-                ElementsAre("acquire", "mask 800x600", "record 1 800x600", "submit 1"));
+                ElementsAre("acquire", PREPARE, "mask 800x600", "record 1 800x600", "submit 1"));
 }
 
 TEST_F(VulkanRendererTest, OutOfDateAcquisitionSkipsTheFrameWithoutAnImageSample) {
@@ -247,7 +279,7 @@ TEST_F(VulkanRendererTest, SuboptimalAcquisitionFinishesTheFrameAndRecreatesNext
 
     EXPECT_TRUE(render().has_value());
     EXPECT_THAT(backend->calls,
-                ElementsAre("acquire", "mask 800x600", "record 0 800x600", "submit 0"));
+                ElementsAre("acquire", PREPARE, "mask 800x600", "record 0 800x600", "submit 0"));
     EXPECT_TRUE(renderer->recreate_swapchain);
 
     backend->calls.clear();
@@ -282,6 +314,11 @@ TEST_F(VulkanRendererTest, FailedRecreationStops) {
     backend->recreations.push_back({.status = Recreation::Status::Failed, .error = "SurfaceLost"});
     EXPECT_EXIT(render(), ::testing::ExitedWithCode(101),
                 "^Failed to recreate swapchain: SurfaceLost\n$");
+}
+
+TEST(VulkanRendererDeathTest, QualityBeyondTwoStopsBeforeAWindowOpens) {
+    EXPECT_EXIT(VulkanRenderer(3), ::testing::ExitedWithCode(101),
+                "^quality is 0, 1 or 2, not 3\n$");
 }
 
 TEST_F(VulkanRendererTest, FailedAcquisitionStops) {

@@ -1,5 +1,9 @@
 #include "renderer_vulkan/vulkan_renderer.hpp"
 
+#include "renderer_vulkan/gpu/png_image.hpp"
+#include "renderer_vulkan/layers/background_layer.hpp"
+#include "renderer_vulkan/layers/world_maps.hpp"
+
 #include <SDL.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -45,7 +49,7 @@ public:
         if (previous && !previous->is_signalled()) {
             return false;
         }
-        auto result = renderer.render(100.0f, 100.0f, engine::WorldPosition{64.0, 64.0});
+        auto result = renderer.render(world, 100.0f, 100.0f, engine::WorldPosition{64.0, 64.0});
         if (previous) {
             previous->cleanup_finished();
         }
@@ -79,6 +83,11 @@ public:
 private:
     VulkanRenderer& renderer;
     std::optional<FrameFuture> previous;
+    engine::ChunkMap<engine::TileChunk> tiles{engine::tile_chunk_key};
+    engine::ChunkMap<engine::WallChunk> walls{engine::tile_chunk_key};
+    engine::FullnessMap fullness{engine::tile_chunk_key};
+    engine::ChunkMap<engine::MaterialChunk> materials{engine::material_chunk_key};
+    const WorldMaps world{tiles, walls, fullness, materials};
 };
 
 std::pair<int, int> window_size(const VulkanRenderer& renderer) {
@@ -86,6 +95,18 @@ std::pair<int, int> window_size(const VulkanRenderer& renderer) {
     int height = 0;
     SDL_GetWindowSize(renderer.window(), &width, &height);
     return {width, height};
+}
+
+// The background's texel that covers window pixel (x, y), as "r,g,b".
+std::string background_texel(int x, int y) {
+    const auto picture = gpu::load_png(BackgroundLayer::TEXTURE_FILE, 1u << 16);
+    const auto texel = [&](int channel) {
+        const auto scale = static_cast<int>(BackgroundLayer::PIXELS_PER_TEXEL);
+        const std::size_t index =
+            (static_cast<std::size_t>(y / scale) * picture.width + x / scale) * 4 + channel;
+        return std::to_string(static_cast<int>(picture.pixels.at(index)));
+    };
+    return texel(0) + "," + texel(1) + "," + texel(2);
 }
 
 // The screen's pixel at (x, y) as "r,g,b", read with ImageMagick from the X server.
@@ -134,7 +155,7 @@ TEST_F(VulkanRendererWindowTest, StartsPresentsSurvivesResizesAndShutsDown) {
     int first_frames = 0;
     int later_frames = 0;
     {
-        VulkanRenderer renderer;
+        VulkanRenderer renderer(1);
         construction_output = ::testing::internal::GetCapturedStdout();
         ::testing::internal::CaptureStdout();
         Loop loop(renderer);
@@ -167,14 +188,19 @@ TEST_F(VulkanRendererWindowTest, StartsPresentsSurvivesResizesAndShutsDown) {
                                         "min_image_count: [0-9]+, "));
     EXPECT_THAT(log_text, ContainsRegex("\nSupported Formats: \\[\\(B8G8R8A8Srgb, "
                                         "SrgbNonlinear\\)"));
-    EXPECT_THAT(construction_output, MatchesRegex("(\\[[0-9]\\]: false\n)+"));
+    // The font's lines for each of its two sizes, then the swapchain images.
+    EXPECT_THAT(construction_output,
+                MatchesRegex("(regular\n(\\[[A-Za-z]+\\] [^\n]*\n)+"
+                             "([Heol ] Placement \\{[^\n]*\n){5}){2}"
+                             "(\\[[0-9]\\]: false\n)+"));
     EXPECT_THAT(construction_output, HasSubstr("[0]: false\n[1]: false\n"));
 
     // The desktop-fullscreen window takes the screen.
     EXPECT_EQ(full_size, (std::pair{1280, 720}));
     EXPECT_EQ(first_frames, 20);
-    // (0.1, 0.1, 0.1) in an sRGB image is 89 of 255 on the screen.
-    EXPECT_EQ(screenshot, "89,89,89");
+    // The background covers the screen; sampled from an sRGB texture and written to an sRGB
+    // image, its texels reach the screen unchanged.
+    EXPECT_EQ(screenshot, background_texel(full_size.first / 2, full_size.second / 2));
 
     EXPECT_EQ(resized, (std::pair{640, 480}));
     EXPECT_EQ(later_frames, 20);

@@ -5,6 +5,7 @@
 #include "renderer_vulkan/gpu/descriptor_set_allocator.hpp"
 #include "renderer_vulkan/gpu/device.hpp"
 #include "renderer_vulkan/gpu/graphics_pipeline.hpp"
+#include "renderer_vulkan/gpu/image.hpp"
 #include "renderer_vulkan/gpu/raii.hpp"
 #include "renderer_vulkan/gpu/render_pass.hpp"
 
@@ -81,10 +82,14 @@ std::unique_ptr<vk::raii::CommandBuffer> CommandBufferAllocator::take() {
 
 std::size_t CommandBufferAllocator::allocated() const { return pool_->allocated; }
 
-CommandBufferBuilder::CommandBufferBuilder(CommandBufferAllocator& allocator)
+CommandBufferBuilder::CommandBufferBuilder(CommandBufferAllocator& allocator,
+                                           Submissions submissions)
     : pool(allocator.pool()), buffer(allocator.take()) {
+    const vk::CommandBufferUsageFlags usage = submissions == Submissions::Once
+                                                  ? vk::CommandBufferUsageFlagBits::eOneTimeSubmit
+                                                  : vk::CommandBufferUsageFlags{};
     try {
-        buffer->begin(vk::CommandBufferBeginInfo(vk::CommandBufferUsageFlagBits::eOneTimeSubmit));
+        buffer->begin(vk::CommandBufferBeginInfo(usage));
     } catch (const vk::SystemError& error) {
         fatal("Could not begin a command buffer: {}", error.what());
     }
@@ -147,6 +152,35 @@ void CommandBufferBuilder::bind_vertex_buffer(std::shared_ptr<Buffer> vertices) 
 
 void CommandBufferBuilder::draw(std::uint32_t vertex_count, std::uint32_t instance_count) {
     buffer->draw(vertex_count, instance_count, 0, 0);
+}
+
+void CommandBufferBuilder::copy_buffer_to_image(std::shared_ptr<Buffer> source,
+                                                std::shared_ptr<Image> image) {
+    const auto& info = image->info();
+    const vk::ImageSubresourceRange range(vk::ImageAspectFlagBits::eColor, 0, 1, 0,
+                                          info.array_layers);
+    const auto barrier = [&](vk::AccessFlags from_access, vk::AccessFlags to_access,
+                             vk::ImageLayout from, vk::ImageLayout to) {
+        return vk::ImageMemoryBarrier(from_access, to_access, from, to, VK_QUEUE_FAMILY_IGNORED,
+                                      VK_QUEUE_FAMILY_IGNORED, image->handle(), range);
+    };
+    buffer->pipelineBarrier(vk::PipelineStageFlagBits::eFragmentShader,
+                            vk::PipelineStageFlagBits::eTransfer, {}, nullptr, nullptr,
+                            barrier({}, vk::AccessFlagBits::eTransferWrite,
+                                    vk::ImageLayout::eUndefined,
+                                    vk::ImageLayout::eTransferDstOptimal));
+    buffer->copyBufferToImage(
+        source->handle(), image->handle(), vk::ImageLayout::eTransferDstOptimal,
+        vk::BufferImageCopy(0, 0, 0, {vk::ImageAspectFlagBits::eColor, 0, 0, info.array_layers},
+                            {0, 0, 0}, {info.extent.width, info.extent.height, 1}));
+    buffer->pipelineBarrier(vk::PipelineStageFlagBits::eTransfer,
+                            vk::PipelineStageFlagBits::eFragmentShader, {}, nullptr, nullptr,
+                            barrier(vk::AccessFlagBits::eTransferWrite,
+                                    vk::AccessFlagBits::eShaderRead,
+                                    vk::ImageLayout::eTransferDstOptimal,
+                                    vk::ImageLayout::eShaderReadOnlyOptimal));
+    resources.push_back(std::move(source));
+    resources.push_back(std::move(image));
 }
 
 void CommandBufferBuilder::keep_alive(std::shared_ptr<const void> resource) {

@@ -17,6 +17,7 @@ class DescriptorSet;
 class Device;
 class Framebuffer;
 class GraphicsPipeline;
+class Image;
 
 // A recorded primary command buffer. It holds everything its commands use, and goes back
 // to its pool when dropped (which its owner does only once the GPU has finished with it).
@@ -61,11 +62,18 @@ private:
     std::shared_ptr<CommandPool> pool_;
 };
 
-// Records one primary command buffer for one-time submission. Every object that a command
-// uses is kept by the built command buffer. A failure while recording stops the program.
+// How often a recorded command buffer is submitted.
+enum class Submissions {
+    Once,
+    Repeated,  // again after each submission has finished, as recorded once
+};
+
+// Records one primary command buffer. Every object that a command uses is kept by the built
+// command buffer. A failure while recording stops the program.
 class CommandBufferBuilder {
 public:
-    explicit CommandBufferBuilder(CommandBufferAllocator& allocator);
+    explicit CommandBufferBuilder(CommandBufferAllocator& allocator,
+                                  Submissions submissions = Submissions::Once);
     CommandBufferBuilder(const CommandBufferBuilder&) = delete;
     CommandBufferBuilder& operator=(const CommandBufferBuilder&) = delete;
     ~CommandBufferBuilder();
@@ -83,6 +91,12 @@ public:
     void push_constants(std::span<const std::byte> bytes);
     void bind_vertex_buffer(std::shared_ptr<Buffer> buffer);
     void draw(std::uint32_t vertex_count, std::uint32_t instance_count = 1);
+
+    // Outside a render pass: copies the whole buffer (texels of every layer, rows tightly
+    // packed) into the whole image, discarding what it held, and leaves it in
+    // SHADER_READ_ONLY_OPTIMAL for fragment shaders. The copy waits for fragment shaders
+    // that read the image earlier on the queue.
+    void copy_buffer_to_image(std::shared_ptr<Buffer> source, std::shared_ptr<Image> image);
 
     // Keeps an object alive for as long as the command buffer.
     void keep_alive(std::shared_ptr<const void> resource);

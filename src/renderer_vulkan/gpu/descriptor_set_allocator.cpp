@@ -110,15 +110,38 @@ const DescriptorBinding& DescriptorSet::binding_info(std::uint32_t binding) cons
     fatal("The descriptor set has no binding {}", binding);
 }
 
+void DescriptorSet::write(std::uint32_t binding, std::uint32_t element, VkDescriptorType type,
+                          const VkDescriptorImageInfo& image_info,
+                          std::vector<std::shared_ptr<const void>> kept) {
+    if (const auto held = binding_info(binding).type; held != type) {
+        fatal("Descriptor binding {} holds type {}, not {}", binding, static_cast<int>(held),
+              static_cast<int>(type));
+    }
+    const vk::DescriptorImageInfo info(image_info);
+    const vk::WriteDescriptorSet write(**set, binding, element, 1, vk::DescriptorType(type), &info);
+    layout_->device()->raii().updateDescriptorSets(write, nullptr);
+    written[{binding, element}] = std::move(kept);
+}
+
 void DescriptorSet::write_image(std::uint32_t binding, std::uint32_t element,
                                 std::shared_ptr<ImageView> view, std::shared_ptr<Sampler> sampler) {
-    const auto& info = binding_info(binding);
-    const vk::DescriptorImageInfo image_info(sampler->handle(), view->handle(),
-                                             vk::ImageLayout::eShaderReadOnlyOptimal);
-    const vk::WriteDescriptorSet write(**set, binding, element, 1, vk::DescriptorType(info.type),
-                                       &image_info);
-    layout_->device()->raii().updateDescriptorSets(write, nullptr);
-    written[{binding, element}] = {std::move(view), std::move(sampler)};
+    const VkDescriptorImageInfo image_info{sampler->handle(), view->handle(),
+                                           VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+    write(binding, element, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, image_info,
+          {std::move(view), std::move(sampler)});
+}
+
+void DescriptorSet::write_sampler(std::uint32_t binding, std::shared_ptr<Sampler> sampler) {
+    const VkDescriptorImageInfo image_info{sampler->handle(), VK_NULL_HANDLE,
+                                           VK_IMAGE_LAYOUT_UNDEFINED};
+    write(binding, 0, VK_DESCRIPTOR_TYPE_SAMPLER, image_info, {std::move(sampler)});
+}
+
+void DescriptorSet::write_sampled_image(std::uint32_t binding, std::uint32_t element,
+                                        std::shared_ptr<ImageView> view) {
+    const VkDescriptorImageInfo image_info{VK_NULL_HANDLE, view->handle(),
+                                           VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+    write(binding, element, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, image_info, {std::move(view)});
 }
 
 void DescriptorSet::write_buffer(std::uint32_t binding, std::shared_ptr<Buffer> buffer) {

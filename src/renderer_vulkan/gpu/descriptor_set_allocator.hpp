@@ -55,6 +55,12 @@ public:
     // is read in SHADER_READ_ONLY_OPTIMAL.
     void write_image(std::uint32_t binding, std::uint32_t element, std::shared_ptr<ImageView> view,
                      std::shared_ptr<Sampler> sampler);
+    // A sampler binding of its own, for shaders that pair it with separate images.
+    void write_sampler(std::uint32_t binding, std::shared_ptr<Sampler> sampler);
+    // An image at element `element` of a sampled-image binding, read in
+    // SHADER_READ_ONLY_OPTIMAL.
+    void write_sampled_image(std::uint32_t binding, std::uint32_t element,
+                             std::shared_ptr<ImageView> view);
     // The whole buffer at a uniform- or storage-buffer binding.
     void write_buffer(std::uint32_t binding, std::shared_ptr<Buffer> buffer);
 
@@ -62,7 +68,12 @@ public:
     const std::shared_ptr<DescriptorSetLayout>& layout() const { return layout_; }
 
 private:
+    // Stops the program when the layout has no such binding.
     const DescriptorBinding& binding_info(std::uint32_t binding) const;
+    // Stops the program when the binding holds another type.
+    void write(std::uint32_t binding, std::uint32_t element, VkDescriptorType type,
+               const VkDescriptorImageInfo& image_info,
+               std::vector<std::shared_ptr<const void>> kept);
 
     std::shared_ptr<DescriptorPool> pool;
     std::shared_ptr<DescriptorSetLayout> layout_;

@@ -17,11 +17,15 @@ Device::Device(std::shared_ptr<Instance> instance, const vk::raii::PhysicalDevic
         extensions.push_back(name.c_str());
     }
 
-    // The world layers draw with geometry stages and index an array of textures in the
-    // fragment stage; enable what they need where the device offers it.
+    // The world layers and the text draw with geometry stages (device selection keeps only
+    // devices that have them); a fragment stage may index an array of images where the
+    // device allows it.
     const vk::PhysicalDeviceFeatures offered = physical_device_->getFeatures();
+    if (offered.geometryShader != VK_TRUE) {
+        fatal("failed to create device: it does not support the geometryShader feature");
+    }
     vk::PhysicalDeviceFeatures features;
-    features.geometryShader = offered.geometryShader;
+    features.geometryShader = VK_TRUE;
     features.shaderSampledImageArrayDynamicIndexing =
         offered.shaderSampledImageArrayDynamicIndexing;
 

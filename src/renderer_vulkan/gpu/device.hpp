@@ -21,7 +21,8 @@ struct DeviceInfo {
 // the device holds it shared, so the device is destroyed last.
 class Device {
 public:
-    // Stops the program with "failed to create device" when creation fails.
+    // Stops the program with "failed to create device" when creation fails, and when the
+    // device lacks geometry shaders.
     Device(std::shared_ptr<Instance> instance, const vk::raii::PhysicalDevice& physical_device,
            const DeviceInfo& info);
     Device(const Device&) = delete;

@@ -66,7 +66,12 @@ GraphicsPipeline::GraphicsPipeline(std::shared_ptr<RenderPass> render_pass,
     vk::PipelineColorBlendAttachmentState blend;
     blend.setColorWriteMask(vk::ColorComponentFlagBits::eR | vk::ColorComponentFlagBits::eG |
                             vk::ColorComponentFlagBits::eB | vk::ColorComponentFlagBits::eA);
-    if (info_.blend == Blend::Alpha) {
+    // Text multiplies its source by the constant colour, which is white.
+    std::array<float, 4> blend_constants{0.0f, 0.0f, 0.0f, 0.0f};
+    switch (info_.blend) {
+    case Blend::Opaque:
+        break;
+    case Blend::Alpha:
         blend.setBlendEnable(VK_TRUE)
             .setSrcColorBlendFactor(vk::BlendFactor::eSrcAlpha)
             .setDstColorBlendFactor(vk::BlendFactor::eOneMinusSrcAlpha)
@@ -74,9 +79,29 @@ GraphicsPipeline::GraphicsPipeline(std::shared_ptr<RenderPass> render_pass,
             .setSrcAlphaBlendFactor(vk::BlendFactor::eOne)
             .setDstAlphaBlendFactor(vk::BlendFactor::eOneMinusSrcAlpha)
             .setAlphaBlendOp(vk::BlendOp::eAdd);
+        break;
+    case Blend::Text:
+        blend.setBlendEnable(VK_TRUE)
+            .setSrcColorBlendFactor(vk::BlendFactor::eConstantColor)
+            .setDstColorBlendFactor(vk::BlendFactor::eOneMinusSrcColor)
+            .setColorBlendOp(vk::BlendOp::eAdd)
+            .setSrcAlphaBlendFactor(vk::BlendFactor::eOne)
+            .setDstAlphaBlendFactor(vk::BlendFactor::eOne)
+            .setAlphaBlendOp(vk::BlendOp::eMax);
+        blend_constants = {1.0f, 1.0f, 1.0f, 1.0f};
+        break;
+    case Blend::Multiply:
+        blend.setBlendEnable(VK_TRUE)
+            .setSrcColorBlendFactor(vk::BlendFactor::eDstColor)
+            .setDstColorBlendFactor(vk::BlendFactor::eZero)
+            .setColorBlendOp(vk::BlendOp::eAdd)
+            .setSrcAlphaBlendFactor(vk::BlendFactor::eOne)
+            .setDstAlphaBlendFactor(vk::BlendFactor::eOne)
+            .setAlphaBlendOp(vk::BlendOp::eMax);
+        break;
     }
     const vk::PipelineColorBlendStateCreateInfo colour_blend({}, VK_FALSE, vk::LogicOp::eCopy,
-                                                             blend);
+                                                             blend, blend_constants);
     const std::array dynamic_states{vk::DynamicState::eViewport, vk::DynamicState::eScissor};
     const vk::PipelineDynamicStateCreateInfo dynamic({}, dynamic_states);
 

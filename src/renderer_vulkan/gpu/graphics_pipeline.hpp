@@ -35,9 +35,15 @@ struct VertexAttribute {
     std::uint32_t offset = 0;
 };
 
+// How a pipeline's colour meets what the attachment holds.
 enum class Blend {
     Opaque,
     Alpha,  // source over destination by the source's alpha
+    // Per channel source + destination x (1 - source), alpha the larger of the two: a mask
+    // whose channels are coverages lays white over the destination channel by channel.
+    Text,
+    // Destination x source, alpha the larger of the two: a light map darkens and tints.
+    Multiply,
 };
 
 // What a pipeline differs in; the rest is fixed: one vertex binding per vertex, no culling,

@@ -54,42 +54,19 @@ std::shared_ptr<Image> Image::upload(MemoryAllocator& allocator, CommandBufferAl
     }
     info.usage |= VK_IMAGE_USAGE_TRANSFER_DST_BIT;
     auto image = std::make_shared<Image>(allocator, info);
-    auto staging = Buffer::from_bytes(allocator, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, pixels);
-
-    const vk::ImageSubresourceRange range(vk::ImageAspectFlagBits::eColor, 0, 1, 0,
-                                          info.array_layers);
-    const auto barrier = [&](vk::AccessFlags from_access, vk::AccessFlags to_access,
-                             vk::ImageLayout from, vk::ImageLayout to) {
-        return vk::ImageMemoryBarrier(from_access, to_access, from, to, VK_QUEUE_FAMILY_IGNORED,
-                                      VK_QUEUE_FAMILY_IGNORED, image->handle(), range);
-    };
     CommandBufferBuilder builder(commands);
-    auto& cmd = builder.raii();
-    cmd.pipelineBarrier(vk::PipelineStageFlagBits::eTopOfPipe, vk::PipelineStageFlagBits::eTransfer,
-                        {}, nullptr, nullptr,
-                        barrier({}, vk::AccessFlagBits::eTransferWrite, vk::ImageLayout::eUndefined,
-                                vk::ImageLayout::eTransferDstOptimal));
-    cmd.copyBufferToImage(
-        staging->handle(), image->handle(), vk::ImageLayout::eTransferDstOptimal,
-        vk::BufferImageCopy(0, 0, 0,
-                            {vk::ImageAspectFlagBits::eColor, 0, 0, info.array_layers}, {0, 0, 0},
-                            {info.extent.width, info.extent.height, 1}));
-    cmd.pipelineBarrier(vk::PipelineStageFlagBits::eTransfer,
-                        vk::PipelineStageFlagBits::eFragmentShader, {}, nullptr, nullptr,
-                        barrier(vk::AccessFlagBits::eTransferWrite, vk::AccessFlagBits::eShaderRead,
-                                vk::ImageLayout::eTransferDstOptimal,
-                                vk::ImageLayout::eShaderReadOnlyOptimal));
-    builder.keep_alive(staging);
-    builder.keep_alive(image);
+    builder.copy_buffer_to_image(
+        Buffer::from_bytes(allocator, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, pixels), image);
     GpuFuture::submit(builder.build())->wait();
     return image;
 }
 
-ImageView::ImageView(std::shared_ptr<Image> image) : image_(std::move(image)) {
+ImageView::ImageView(std::shared_ptr<Image> image, ViewDimension dimension)
+    : image_(std::move(image)) {
     const auto& info = image_->info();
+    const bool array = dimension == ViewDimension::Array || info.array_layers > 1;
     const vk::ImageViewCreateInfo create_info(
-        {}, image_->handle(),
-        info.array_layers > 1 ? vk::ImageViewType::e2DArray : vk::ImageViewType::e2D,
+        {}, image_->handle(), array ? vk::ImageViewType::e2DArray : vk::ImageViewType::e2D,
         vk::Format(info.format), {},
         vk::ImageSubresourceRange(vk::ImageAspectFlagBits::eColor, 0, info.mip_levels, 0,
                                   info.array_layers));

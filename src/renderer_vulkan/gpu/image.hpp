@@ -55,11 +55,18 @@ private:
     VkImage image = VK_NULL_HANDLE;
 };
 
+// How shaders see a view: an image of several layers is always an array.
+enum class ViewDimension {
+    Plain,  // two-dimensional, or an array when the image has several layers
+    Array,  // an array, also of an image with one layer
+};
+
 // A view of a whole image in the image's own format.
 class ImageView {
 public:
     // Stops the program when the view cannot be created.
-    explicit ImageView(std::shared_ptr<Image> image);
+    explicit ImageView(std::shared_ptr<Image> image,
+                       ViewDimension dimension = ViewDimension::Plain);
     ImageView(const ImageView&) = delete;
     ImageView& operator=(const ImageView&) = delete;
     ~ImageView();

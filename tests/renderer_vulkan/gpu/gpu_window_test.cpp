@@ -12,6 +12,7 @@
 #include "renderer_vulkan/gpu/raii.hpp"
 #include "renderer_vulkan/gpu/render_pass.hpp"
 #include "renderer_vulkan/gpu/sampler.hpp"
+#include "renderer_vulkan/test_device.hpp"
 #include "test_shaders.hpp"
 
 #include <gtest/gtest.h>
@@ -22,108 +23,119 @@
 namespace quarnelis::renderer_vulkan::gpu {
 namespace {
 
-// A device without a window: the first one with a graphics queue.
-std::shared_ptr<Device> make_device() {
-    auto instance = std::make_shared<Instance>(InstanceInfo{});
-    for (const auto& physical : instance->raii().enumeratePhysicalDevices()) {
-        const auto families = physical.getQueueFamilyProperties();
-        for (std::uint32_t i = 0; i < families.size(); ++i) {
-            if (families[i].queueFlags & vk::QueueFlagBits::eGraphics) {
-                return std::make_shared<Device>(instance, physical, DeviceInfo{.queue_family = i});
-            }
-        }
-    }
-    ADD_FAILURE() << "no Vulkan device with a graphics queue";
-    return nullptr;
-}
-
-struct Pixel {
-    std::uint8_t r, g, b, a;
-    bool operator==(const Pixel&) const = default;
-};
+using testing::Pixels;
+using testing::Rgba;
 
 class GpuTest : public ::testing::Test {
 protected:
-    std::shared_ptr<Device> device = make_device();
+    testing::TestDevice gpu;
+    const std::shared_ptr<Device>& device = gpu.device;
+    // Small blocks, so that a few buffers show how blocks are shared.
     MemoryAllocator memory{device, MemoryAllocatorInfo{.block_size = 1 << 20}};
-    CommandBufferAllocator commands{device};
+    CommandBufferAllocator& commands = gpu.commands;
+};
+
+// A target of `width` x `height` in R8G8B8A8_UNORM that can be read back, with a pass that
+// clears it (and ends in COLOR_ATTACHMENT_OPTIMAL) and a pipeline that fills triangles given in
+// clip space with a pushed colour.
+struct SolidTarget {
+    SolidTarget(const std::shared_ptr<Device>& device, MemoryAllocator& memory,
+                std::uint32_t width, std::uint32_t height, Blend blend)
+        : render_pass(std::make_shared<RenderPass>(
+              device, RenderPassInfo{.format = VK_FORMAT_R8G8B8A8_UNORM,
+                                     .load_op = VK_ATTACHMENT_LOAD_OP_CLEAR,
+                                     .initial_layout = VK_IMAGE_LAYOUT_UNDEFINED,
+                                     .final_layout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL})),
+          image(std::make_shared<Image>(
+              memory, ImageInfo{.extent = {width, height},
+                                .format = VK_FORMAT_R8G8B8A8_UNORM,
+                                .usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT |
+                                         VK_IMAGE_USAGE_TRANSFER_SRC_BIT})),
+          framebuffer(
+              std::make_shared<Framebuffer>(render_pass, std::make_shared<ImageView>(image))),
+          pipeline(std::make_shared<GraphicsPipeline>(
+              render_pass,
+              GraphicsPipelineInfo{
+                  .vertex_shader =
+                      std::make_shared<ShaderModule>(device, test_shaders::solid_vert),
+                  .fragment_shader =
+                      std::make_shared<ShaderModule>(device, test_shaders::solid_frag),
+                  .vertex_stride = 2 * sizeof(float),
+                  .vertex_attributes = {{.location = 0,
+                                         .format = VK_FORMAT_R32G32_SFLOAT,
+                                         .offset = 0}},
+                  .blend = blend,
+                  .push_constant_size = 4 * sizeof(float)})) {}
+
+    // Clears to `clear` and draws the triangles in `colour`.
+    void draw(MemoryAllocator& memory, CommandBufferAllocator& commands,
+              std::span<const float> triangles, std::array<float, 4> clear,
+              std::array<float, 4> colour) {
+        CommandBufferBuilder builder(commands);
+        builder.begin_render_pass(framebuffer, clear);
+        builder.bind_pipeline(pipeline);
+        builder.push_constants(std::as_bytes(std::span(colour)));
+        builder.bind_vertex_buffer(
+            Buffer::from_data<float>(memory, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, triangles));
+        builder.draw(static_cast<std::uint32_t>(triangles.size() / 2));
+        builder.end_render_pass();
+        auto future = GpuFuture::submit(builder.build());
+        future->wait();
+        EXPECT_TRUE(future->is_signalled());
+    }
+
+    std::shared_ptr<RenderPass> render_pass;
+    std::shared_ptr<Image> image;
+    std::shared_ptr<Framebuffer> framebuffer;
+    std::shared_ptr<GraphicsPipeline> pipeline;
 };
 
 TEST_F(GpuTest, PipelineFromEmbeddedShadersDrawsIntoAnImage) {
     constexpr std::uint32_t WIDTH = 64;
     constexpr std::uint32_t HEIGHT = 32;
-    auto render_pass = std::make_shared<RenderPass>(
-        device, RenderPassInfo{.format = VK_FORMAT_R8G8B8A8_UNORM,
-                               .load_op = VK_ATTACHMENT_LOAD_OP_CLEAR,
-                               .initial_layout = VK_IMAGE_LAYOUT_UNDEFINED,
-                               .final_layout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL});
-    auto image = std::make_shared<Image>(
-        memory,
-        ImageInfo{.extent = {WIDTH, HEIGHT},
-                  .format = VK_FORMAT_R8G8B8A8_UNORM,
-                  .usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT});
-    auto framebuffer =
-        std::make_shared<Framebuffer>(render_pass, std::make_shared<ImageView>(image));
-
-    auto pipeline = std::make_shared<GraphicsPipeline>(
-        render_pass,
-        GraphicsPipelineInfo{
-            .vertex_shader = std::make_shared<ShaderModule>(device, test_shaders::solid_vert),
-            .fragment_shader = std::make_shared<ShaderModule>(device, test_shaders::solid_frag),
-            .vertex_stride = 2 * sizeof(float),
-            .vertex_attributes = {{.location = 0, .format = VK_FORMAT_R32G32_SFLOAT, .offset = 0}},
-            .push_constant_size = 4 * sizeof(float)});
-
+    SolidTarget target(device, memory, WIDTH, HEIGHT, Blend::Opaque);
     // The upper-left half of the image, split along its diagonal.
     const std::array<float, 6> triangle{-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f};
-    auto vertices = Buffer::from_data<float>(memory, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, triangle);
-    auto readback =
-        std::make_shared<Buffer>(memory, BufferInfo{.size = WIDTH * HEIGHT * 4,
-                                                    .usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT,
-                                                    .memory = MemoryUse::Download});
-    const std::array<float, 4> colour{1.0f, 0.0f, 0.0f, 1.0f};
+    target.draw(memory, commands, triangle, {0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 1.0f});
 
-    CommandBufferBuilder builder(commands);
-    builder.begin_render_pass(framebuffer, {0.0f, 0.0f, 1.0f, 1.0f});
-    builder.bind_pipeline(pipeline);
-    builder.push_constants(std::as_bytes(std::span(colour)));
-    builder.bind_vertex_buffer(vertices);
-    builder.draw(3);
-    builder.end_render_pass();
-    builder.raii().pipelineBarrier(
-        vk::PipelineStageFlagBits::eColorAttachmentOutput, vk::PipelineStageFlagBits::eTransfer, {},
-        nullptr, nullptr,
-        vk::ImageMemoryBarrier(
-            vk::AccessFlagBits::eColorAttachmentWrite, vk::AccessFlagBits::eTransferRead,
-            vk::ImageLayout::eColorAttachmentOptimal, vk::ImageLayout::eTransferSrcOptimal,
-            VK_QUEUE_FAMILY_IGNORED, VK_QUEUE_FAMILY_IGNORED, image->handle(),
-            {vk::ImageAspectFlagBits::eColor, 0, 1, 0, 1}));
-    builder.raii().copyImageToBuffer(
-        image->handle(), vk::ImageLayout::eTransferSrcOptimal, readback->handle(),
-        vk::BufferImageCopy(0, 0, 0, {vk::ImageAspectFlagBits::eColor, 0, 0, 1}, {0, 0, 0},
-                            {WIDTH, HEIGHT, 1}));
-    // The copy's writes become visible to the host.
-    builder.raii().pipelineBarrier(
-        vk::PipelineStageFlagBits::eTransfer, vk::PipelineStageFlagBits::eHost, {},
-        vk::MemoryBarrier(vk::AccessFlagBits::eTransferWrite, vk::AccessFlagBits::eHostRead),
-        nullptr, nullptr);
-    auto future = GpuFuture::submit(builder.build());
-    future->wait();
-    EXPECT_TRUE(future->is_signalled());
+    const Pixels pixels = gpu.read(target.image, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+    const Rgba red{255, 0, 0, 255};
+    const Rgba blue{0, 0, 255, 255};
+    EXPECT_EQ(pixels.at(0, 0), red);
+    EXPECT_EQ(pixels.at(WIDTH - 2, 0), red);
+    EXPECT_EQ(pixels.at(0, HEIGHT - 2), red);
+    EXPECT_EQ(pixels.at(WIDTH - 1, HEIGHT - 1), blue);
+    EXPECT_EQ(pixels.at(WIDTH / 2 + 4, HEIGHT / 2 + 4), blue);
+}
 
-    const auto mapping = readback->read();
-    const auto pixel = [&](std::uint32_t x, std::uint32_t y) {
-        Pixel p;
-        std::memcpy(&p, mapping.bytes().data() + (y * WIDTH + x) * 4, 4);
-        return p;
+// Colours whose products and sums are whole multiples of 1/255, so that each result is
+// exact in an 8-bit target.
+TEST_F(GpuTest, BlendModesMeetTheDestinationAsNamed) {
+    struct Case {
+        Blend blend;
+        std::array<float, 4> destination;
+        std::array<float, 4> source;
+        Rgba expected;
     };
-    const Pixel red{255, 0, 0, 255};
-    const Pixel blue{0, 0, 255, 255};
-    EXPECT_EQ(pixel(0, 0), red);
-    EXPECT_EQ(pixel(WIDTH - 2, 0), red);
-    EXPECT_EQ(pixel(0, HEIGHT - 2), red);
-    EXPECT_EQ(pixel(WIDTH - 1, HEIGHT - 1), blue);
-    EXPECT_EQ(pixel(WIDTH / 2 + 4, HEIGHT / 2 + 4), blue);
+    const std::vector<Case> cases{
+        // Source x its alpha + destination x (1 - source alpha); the same for alpha, whose
+        // source factor is one.
+        {Blend::Alpha, {0.0f, 1.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.2f}, {51, 204, 0, 255}},
+        // Source x white + destination x (1 - source), per channel; alpha the larger.
+        {Blend::Text, {1.0f, 0.0f, 0.2f, 0.6f}, {0.2f, 0.6f, 1.0f, 0.4f}, {255, 153, 255, 153}},
+        // Source x destination; alpha the larger.
+        {Blend::Multiply, {1.0f, 1.0f, 0.0f, 0.2f}, {0.2f, 0.6f, 1.0f, 0.6f}, {51, 153, 0, 153}},
+        {Blend::Opaque, {1.0f, 1.0f, 1.0f, 1.0f}, {0.2f, 0.6f, 0.0f, 0.2f}, {51, 153, 0, 51}},
+    };
+    // One triangle over the whole target.
+    const std::array<float, 6> everywhere{-1.0f, -1.0f, 3.0f, -1.0f, -1.0f, 3.0f};
+    for (const auto& c : cases) {
+        SolidTarget target(device, memory, 4, 4, c.blend);
+        target.draw(memory, commands, everywhere, c.destination, c.source);
+        EXPECT_EQ(gpu.read(target.image, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL).at(1, 2),
+                  c.expected)
+            << static_cast<int>(c.blend);
+    }
 }
 
 TEST_F(GpuTest, SmallBuffersShareABlockAndLargeOnesGetTheirOwn) {
@@ -172,31 +184,11 @@ TEST_F(GpuTest, UploadedImageHoldsThePixelsInEveryLayer) {
                                                .array_layers = LAYERS},
                                      pixels);
 
-    auto readback = std::make_shared<Buffer>(
-        memory, BufferInfo{.size = pixels.size(),
-                           .usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT,
-                           .memory = MemoryUse::Download});
-    CommandBufferBuilder builder(commands);
-    builder.raii().pipelineBarrier(
-        vk::PipelineStageFlagBits::eFragmentShader, vk::PipelineStageFlagBits::eTransfer, {},
-        nullptr, nullptr,
-        vk::ImageMemoryBarrier(vk::AccessFlagBits::eShaderRead, vk::AccessFlagBits::eTransferRead,
-                               vk::ImageLayout::eShaderReadOnlyOptimal,
-                               vk::ImageLayout::eTransferSrcOptimal, VK_QUEUE_FAMILY_IGNORED,
-                               VK_QUEUE_FAMILY_IGNORED, image->handle(),
-                               {vk::ImageAspectFlagBits::eColor, 0, 1, 0, LAYERS}));
-    builder.raii().copyImageToBuffer(
-        image->handle(), vk::ImageLayout::eTransferSrcOptimal, readback->handle(),
-        vk::BufferImageCopy(0, 0, 0, {vk::ImageAspectFlagBits::eColor, 0, 0, LAYERS}, {0, 0, 0},
-                            {WIDTH, HEIGHT, 1}));
-    builder.raii().pipelineBarrier(
-        vk::PipelineStageFlagBits::eTransfer, vk::PipelineStageFlagBits::eHost, {},
-        vk::MemoryBarrier(vk::AccessFlagBits::eTransferWrite, vk::AccessFlagBits::eHostRead),
-        nullptr, nullptr);
-    GpuFuture::submit(builder.build())->wait();
-
-    const auto mapping = readback->read();
-    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), mapping.bytes().begin()));
+    for (std::uint32_t layer = 0; layer < LAYERS; ++layer) {
+        const Pixels read = gpu.read(image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, layer);
+        const auto first = pixels.begin() + layer * WIDTH * HEIGHT * 4;
+        EXPECT_EQ(std::memcmp(read.rgba.data(), &*first, WIDTH * HEIGHT * 4), 0) << layer;
+    }
 }
 
 // Vulkan has no empty buffers; drawers skip an empty list instead of asking for one.

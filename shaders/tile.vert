@@ -1,0 +1,25 @@
+#version 450
+
+// One point per cell of the tile grid, which is row by row: the cell's index gives its
+// place, in grid units (one tile each) from the grid's first cell.
+layout(location = 0) in uint tile_id;
+layout(location = 1) in uint style;
+layout(location = 2) in uint masked;
+
+layout(push_constant) uniform PushConstantData {
+    ivec2 map_size;
+    layout(offset = 16) mat4 projection;
+    vec2 column_size[5];
+} pc;
+
+layout(location = 0) flat out uint otileId;
+layout(location = 1) flat out uint ostyle;
+layout(location = 2) flat out uint omasked;
+
+void main() {
+    const int i = gl_VertexIndex;
+    gl_Position = vec4(float(i % pc.map_size.x), float(i / pc.map_size.x), 0.0, 1.0);
+    otileId = tile_id;
+    ostyle = style;
+    omasked = masked;
+}
