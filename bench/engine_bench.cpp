@@ -1,20 +1,24 @@
-// Engine::tick on named scenes, with one worker and with one worker per logical processor.
-// Each run builds its scene afresh and times a fixed number of ticks from its start, so that
-// both runs of a scene see the same world. "cells_per_second" counts the scene's moving
-// material cells (every material with a rule) as built, times the ticks per second.
+// Engine::tick on named scenes, with one worker and with one worker per logical processor,
+// after a plain single-threaded sand and water kernel as the yardstick. Each run builds its
+// world afresh and times a fixed number of ticks from its start, so that every run of a
+// scene sees the same world. "cells_per_second" counts the world's moving material cells
+// (every material with a rule) as built, times the ticks per second; "ns_per_cell" is its
+// inverse. Each run compares itself with the runs before it in the same program run (the
+// median of their repetitions): "x_plain_kernel" is its ns_per_cell over the plain
+// kernel's, "x_one_worker" its speed over the scene's one-worker speed.
 
-#include "engine/core.hpp"
-#include "engine/material_chunks/material_kind.hpp"
-#include "engine/unsafe_tile_chunk.hpp"
-#include "engine/fullness.hpp"
+#include "engine_scene.hpp"
+#include "plain_sand_water_kernel.hpp"
 
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
 #include <tbb/info.h>
 #include <tbb/task_arena.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
-#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,181 +26,124 @@
 namespace quarnelis::engine {
 namespace {
 
-using engine::FullnessChunk;
-using engine::UnsafeFullnessChunk;
+using bench::EngineScene;
+using bench::PlainSandWaterKernel;
+using Clock = std::chrono::steady_clock;
 
-// The engine with its chunks and the client's fullness grids and listener, as the client
-// builds them (quality 1).
-struct Scene {
-    static constexpr std::size_t QUALITY = 1;
-
-    SharedCell<ListenerRegistry> registry = SharedCell<ListenerRegistry>::make();
-    Engine engine{registry, 1251252};
-    SharedCell<ChunkMap<FullnessChunk>> fullness =
-        SharedCell<ChunkMap<FullnessChunk>>::make(tile_chunk_key, 2);
-    std::uint64_t scale = engine::FULLNESS_SCALES[QUALITY];
-    ChaCha12Rng rng = ChaCha12Rng::seed_from_u64(17);
-    std::uint64_t moving_cells = 0;
-
-    explicit Scene(std::int32_t from, std::int32_t to) {
-        for (std::int32_t cy = from; cy <= to; ++cy) {
-            for (std::int32_t cx = from; cx <= to; ++cx) {
-                const ChunkPosition position{cx, cy};
-                engine.tiles.borrow_mut()->insert(position, TileChunk(position));
-                engine.walls.borrow_mut()->insert(position, WallChunk(position));
-                engine.updater.chunks.insert(position, MaterialChunk(position));
-                fullness.borrow_mut()->insert(
-                    position, FullnessChunk(engine::FULLNESS_SIZES[QUALITY], position.x,
-                                            position.y));
-            }
-        }
-        registry.borrow_mut()->insert(
-            &ListenerRegistry::material_changed_listeners,
-            [fullness = fullness, scale = scale](std::int32_t chunk_x, std::int32_t chunk_y,
-                                                 std::uint64_t x, std::uint64_t y, std::int64_t,
-                                                 std::int64_t, MaterialChange change) {
-                if (FullnessChunk* chunk = fullness.borrow_mut()->lookup({chunk_x, chunk_y})) {
-                    chunk->on_material_change(engine::to_fullness_position(x, scale),
-                                              engine::to_fullness_position(y, scale),
-                                              change);
-                }
-            });
-    }
-
-    void tick() {
-        auto grids = fullness.borrow_mut();
-        engine.tick(registry, ChunkMap<UnsafeFullnessChunk>::make_unsafe(*grids), scale);
-    }
-
-    // An edit as the controls make it; counts the cell when its material moves.
-    void put(std::int64_t x, std::int64_t y, Material material) {
-        MaterialChunk& chunk = *engine.updater.chunks.get(x, y);
-        const auto lx = static_cast<std::uint64_t>(x - chunk.origin.x);
-        const auto ly = static_cast<std::uint64_t>(y - chunk.origin.y);
-        if (chunk.cells[lx + 1024 * ly].is_empty() && material.tag != MaterialTag::Stone &&
-            material.tag != MaterialTag::MaskKeep &&
-            material.tag != MaterialTag::FlammableMaskKeep) {
-            ++moving_cells;
-        }
-        chunk.set_material(*engine.updater.hooks, material, lx, ly, false);
-    }
-    void put(std::int64_t x, std::int64_t y, MaterialKind kind) {
-        put(x, y, random_material(kind, rng));
-    }
-    void tile(std::int64_t x, std::int64_t y, TileKind kind) {
-        set_tile(*engine.tiles.borrow_mut(), kind, x, y);
-    }
-    bool one_in(std::uint32_t n) { return rng.next_u32() % n == 0; }
-};
-
-// One chunk whose upper half is sand over an empty lower half.
-std::unique_ptr<Scene> sand_fall() {
-    auto scene = std::make_unique<Scene>(0, 0);
-    for (std::int64_t y = 0; y < 512; ++y) {
-        for (std::int64_t x = 0; x < 1024; ++x) {
-            scene->put(x, y, MaterialKind::Sand);
-        }
-    }
-    return scene;
-}
-
-// A stone basin with its water piled up against the left wall.
-std::unique_ptr<Scene> water_pool() {
-    auto scene = std::make_unique<Scene>(0, 0);
-    for (std::int64_t tx = 20; tx <= 108; ++tx) {
-        scene->tile(tx, 100, TileKind::Stone);
-    }
-    for (std::int64_t ty = 60; ty < 100; ++ty) {
-        scene->tile(20, ty, TileKind::Stone);
-        scene->tile(108, ty, TileKind::Stone);
-    }
-    for (std::int64_t y = 70 * 8; y < 100 * 8; ++y) {
-        for (std::int64_t x = 21 * 8; x < 64 * 8; ++x) {
-            scene->put(x, y, MaterialKind::Water);
-        }
-    }
-    return scene;
-}
-
-// A methane cloud lit at its left edge, beside a wall of wooden tiles.
-std::unique_ptr<Scene> fire_methane() {
-    auto scene = std::make_unique<Scene>(0, 0);
-    for (std::int64_t ty = 40; ty < 90; ++ty) {
-        for (std::int64_t tx = 60; tx < 64; ++tx) {
-            scene->tile(tx, ty, TileKind::Wood);
-        }
-    }
-    for (std::int64_t y = 400; y < 640; ++y) {
-        for (std::int64_t x = 200; x < 480; ++x) {
-            if (!scene->one_in(4)) {
-                scene->put(x, y, MaterialKind::Methane);
-            }
-        }
-    }
-    for (std::int64_t y = 600; y < 640; ++y) {
-        scene->put(199, y, Material::fire({30, 40}));
-    }
-    return scene;
-}
-
-// 4 x 4 chunks, a quarter of their cells filled with every moving material.
-std::unique_ptr<Scene> mixed_16_chunks() {
-    auto scene = std::make_unique<Scene>(0, 3);
-    const MaterialKind kinds[] = {
-        MaterialKind::Sand,  MaterialKind::Dirt,      MaterialKind::Water, MaterialKind::Methane,
-        MaterialKind::Smoke, MaterialKind::FireSpark, MaterialKind::Acid,  MaterialKind::Fire};
-    for (std::int64_t y = 0; y < 4096; ++y) {
-        for (std::int64_t x = 0; x < 4096; ++x) {
-            const std::uint32_t pick = scene->rng.next_u32();
+// The plain kernel's world: like one chunk of mixed_16_chunks with sand and water alone, a
+// quarter of the cells filled at random, half of them sand and half water.
+std::unique_ptr<PlainSandWaterKernel> plain_world() {
+    auto kernel = std::make_unique<PlainSandWaterKernel>();
+    auto rng = ChaCha12Rng::seed_from_u64(17);
+    for (std::uint64_t y = 0; y < PlainSandWaterKernel::SIDE; ++y) {
+        for (std::uint64_t x = 0; x < PlainSandWaterKernel::SIDE; ++x) {
+            const std::uint32_t pick = rng.next_u32();
             if (pick % 4 == 0) {
-                scene->put(x, y, kinds[(pick >> 8) % 8]);
+                kernel->put(x, y,
+                            (pick >> 8) % 2 == 0 ? PlainSandWaterKernel::SAND
+                                                 : PlainSandWaterKernel::WATER);
             }
         }
     }
-    return scene;
+    return kernel;
 }
 
-// The 25 chunks of a new world with no active block.
-std::unique_ptr<Scene> idle_world() { return std::make_unique<Scene>(-1, 3); }
+// Ticks of each run of the plain kernel.
+constexpr benchmark::IterationCount PLAIN_TICKS = 200;
+constexpr const char* PLAIN_RUN = "plain_kernel";
 
-void run_scene(benchmark::State& state, const std::function<std::unique_ptr<Scene>()>& build) {
+// Nanoseconds per tick and per moving cell of every run so far, by run name.
+struct RunFigures {
+    std::vector<double> ns_per_tick;
+    std::vector<double> ns_per_cell;
+};
+std::map<std::string, RunFigures> runs;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+std::string scene_run(const std::string& scene, int workers) {
+    return scene + "/workers:" + std::to_string(workers);
+}
+
+// Records a run's figures and sets its counters; moving_cells 0 gives no figure per cell.
+void report(benchmark::State& state, const std::string& run, Clock::duration elapsed,
+            std::uint64_t moving_cells) {
+    const auto ticks = static_cast<double>(state.iterations());
+    const double ns_per_tick =
+        static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) /
+        ticks;
+    state.counters["ticks_per_second"] = benchmark::Counter(ticks, benchmark::Counter::kIsRate);
+    RunFigures& figures = runs[run];
+    figures.ns_per_tick.push_back(ns_per_tick);
+    if (moving_cells == 0) {
+        return;
+    }
+    const double ns_per_cell = ns_per_tick / static_cast<double>(moving_cells);
+    figures.ns_per_cell.push_back(ns_per_cell);
+    state.counters["cells_per_second"] = benchmark::Counter(
+        ticks * static_cast<double>(moving_cells), benchmark::Counter::kIsRate);
+    state.counters["ns_per_cell"] = ns_per_cell;
+}
+
+void run_plain_kernel(benchmark::State& state) {
+    const std::unique_ptr<PlainSandWaterKernel> kernel = plain_world();
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        kernel->tick();
+    }
+    report(state, PLAIN_RUN, Clock::now() - start, kernel->material_cells());
+}
+
+void run_scene(benchmark::State& state, const std::string& scene,
+               std::unique_ptr<EngineScene> (*build)()) {
     spdlog::set_level(spdlog::level::warn);  // the counters' averages every 120 ticks
     const auto workers = static_cast<int>(state.range(0));
     tbb::task_arena arena(workers);
-    std::unique_ptr<Scene> scene = build();
+    std::unique_ptr<EngineScene> built = build();
+    Clock::time_point start;
     arena.execute([&] {
+        start = Clock::now();
         for (auto _ : state) {
-            scene->tick();
+            built->tick();
         }
     });
-    const auto ticks = static_cast<double>(state.iterations());
-    state.counters["ticks_per_second"] = benchmark::Counter(ticks, benchmark::Counter::kIsRate);
-    state.counters["cells_per_second"] = benchmark::Counter(
-        ticks * static_cast<double>(scene->moving_cells), benchmark::Counter::kIsRate);
+    const Clock::duration elapsed = Clock::now() - start;
+    const std::string run = scene_run(scene, workers);
+    report(state, run, elapsed, built->moving_cells);
+
+    const RunFigures& figures = runs[run];
+    if (const auto plain = runs.find(PLAIN_RUN);
+        plain != runs.end() && !figures.ns_per_cell.empty()) {
+        state.counters["x_plain_kernel"] =
+            figures.ns_per_cell.back() / median(plain->second.ns_per_cell);
+    }
+    if (const auto one = runs.find(scene_run(scene, 1)); workers > 1 && one != runs.end()) {
+        state.counters["x_one_worker"] =
+            median(one->second.ns_per_tick) / figures.ns_per_tick.back();
+    }
 }
 
-struct Registration {
-    const char* name;
-    std::unique_ptr<Scene> (*build)();
-    benchmark::IterationCount ticks;
-};
-
 const bool registered = [] {
-    const Registration scenes[] = {
-        {"sand_fall", sand_fall, 200},       {"water_pool", water_pool, 500},
-        {"fire_methane", fire_methane, 300}, {"mixed_16_chunks", mixed_16_chunks, 40},
-        {"idle_world", idle_world, 5000},
-    };
+    benchmark::RegisterBenchmark(PLAIN_RUN, run_plain_kernel)
+        ->Iterations(PLAIN_TICKS)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
     const int all = tbb::info::default_concurrency();
-    for (const Registration& scene : scenes) {
-        auto* bench = benchmark::RegisterBenchmark(
-            scene.name,
-            [build = scene.build](benchmark::State& state) { run_scene(state, build); });
-        bench->ArgName("workers")->Arg(1);
+    for (const bench::SceneRecipe& scene : bench::ENGINE_SCENES) {
+        const std::string name = scene.name;
+        auto* registration = benchmark::RegisterBenchmark(
+            scene.name, [name, build = scene.build](benchmark::State& state) {
+                run_scene(state, name, build);
+            });
+        registration->ArgName("workers")->Arg(1);
         if (all > 1) {
-            bench->Arg(all);
+            registration->Arg(all);
         }
-        bench->Iterations(scene.ticks)->UseRealTime()->Unit(benchmark::kMicrosecond);
+        registration->Iterations(scene.ticks)->UseRealTime()->Unit(benchmark::kMicrosecond);
     }
     return true;
 }();

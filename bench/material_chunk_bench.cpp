@@ -1,10 +1,14 @@
+#include "engine/fullness.hpp"
 #include "engine/material_chunks/material_chunk.hpp"
 #include "engine/material_chunks/unsafe_material_chunk.hpp"
 
 #include "no_hooks.hpp"
+#include "start_world.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -12,6 +16,7 @@ namespace quarnelis::engine {
 namespace {
 
 using bench::NoHooks;
+using bench::StartWorld;
 
 // About half the cells full, scattered, as in falling material.
 MaterialChunk half_full_chunk() {
@@ -76,6 +81,39 @@ void BM_DirtyGridMark(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DirtyGridMark);
+
+// The material and fullness chunks of the start world (chunks -1 to 3 on both axes, quality
+// 1), made and inserted as the client makes them at start ("Render chunks took").
+void BM_StartWorldMaterialChunks(benchmark::State& state) {
+    std::vector<ChunkPosition> positions;
+    for (std::int32_t x = StartWorld::FIRST_CHUNK; x <= StartWorld::LAST_CHUNK; ++x) {
+        for (std::int32_t y = StartWorld::FIRST_CHUNK; y <= StartWorld::LAST_CHUNK; ++y) {
+            positions.push_back({x, y});
+        }
+    }
+    std::optional<ChunkMap<MaterialChunk>> materials;
+    std::optional<FullnessMap> fullness;
+    for (auto _ : state) {
+        // The client never frees its start world while it starts: the last run's chunks go
+        // outside the figure.
+        state.PauseTiming();
+        materials.reset();
+        fullness.reset();
+        state.ResumeTiming();
+        materials.emplace(material_chunk_key, 2);
+        fullness.emplace(tile_chunk_key, 2);
+        std::vector<MaterialChunk> material_chunks = make_material_chunks(positions);
+        std::vector<FullnessChunk> fullness_chunks =
+            make_fullness_chunks(FULLNESS_SIZES[1], positions);
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            materials->insert(positions[i], std::move(material_chunks[i]));
+            fullness->insert(positions[i], std::move(fullness_chunks[i]));
+        }
+        benchmark::DoNotOptimize(*materials);
+        benchmark::DoNotOptimize(*fullness);
+    }
+}
+BENCHMARK(BM_StartWorldMaterialChunks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace quarnelis::engine

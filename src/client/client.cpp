@@ -16,6 +16,8 @@
 #include <spdlog/spdlog.h>
 
 #include <chrono>
+#include <cstddef>
+#include <vector>
 
 namespace quarnelis::client {
 
@@ -91,11 +93,17 @@ void Client::generate_world(std::int32_t first_chunk, std::int32_t last_chunk) {
     start = Clock::now();
     {
         const auto tiles = engine.tiles.borrow();
-        const std::uint64_t size = engine::FULLNESS_SIZES[settings.quality];
+        std::vector<engine::ChunkPosition> positions;
         for (const auto [position, chunk] : *tiles) {
-            engine.updater.chunks.insert(position, engine::MaterialChunk(position));
-            fullness.borrow_mut()->insert(
-                position, engine::FullnessChunk(size, position.x, position.y));
+            positions.push_back(position);
+        }
+        // Made on all cores, then inserted in the tile map's order.
+        std::vector<engine::MaterialChunk> materials = engine::make_material_chunks(positions);
+        std::vector<engine::FullnessChunk> grids =
+            engine::make_fullness_chunks(engine::FULLNESS_SIZES[settings.quality], positions);
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            engine.updater.chunks.insert(positions[i], std::move(materials[i]));
+            fullness.borrow_mut()->insert(positions[i], std::move(grids[i]));
         }
     }
     print_line("Render chunks took: {}ms", elapsed_ms(start));

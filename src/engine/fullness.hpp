@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace quarnelis::engine {
@@ -58,18 +59,19 @@ inline constexpr std::uint32_t FILLING =
 inline constexpr std::uint32_t BURNING = bit(MaterialTag::Fire) | bit(MaterialTag::FireSpark);
 }  // namespace fullness_tags
 
-// Applies one reported change [old, new] to the cell that summarises the changed material
-// cell. Only the tags are read. Count and light wrap (64 and 32 bits) rather than trap, so
-// that a change reported without its counterpart cannot stop the program.
-inline void apply_material_change(FullnessCell& cell, engine::MaterialChange change) {
+// Applies a change from a material of tag old_tag to one of tag new_tag (NONE_TAG for none)
+// to the cell that summarises the changed material cell. Count and light wrap (64 and 32
+// bits) rather than trap, so that a change reported without its counterpart cannot stop
+// the program.
+inline void apply_tag_change(FullnessCell& cell, unsigned old_tag, unsigned new_tag) {
     using fullness_tags::BURNING;
     using fullness_tags::FILLING;
     constexpr std::uint32_t FIRE_RED = 255;
     constexpr std::uint32_t FIRE_GREEN = 119;
 
     // Tags never exceed 15; the mask keeps the shift defined regardless.
-    const unsigned old_tag = change.old_material.tag() & 15u;
-    const unsigned new_tag = change.new_material.tag() & 15u;
+    old_tag &= 15u;
+    new_tag &= 15u;
     const std::uint64_t old_weight = (FILLING >> old_tag) & 1u;
     const std::uint64_t new_weight = (FILLING >> new_tag) & 1u;
     const std::uint32_t old_burning = (BURNING >> old_tag) & 1u;
@@ -82,6 +84,12 @@ inline void apply_material_change(FullnessCell& cell, engine::MaterialChange cha
                                               FIRE_RED * burning_delta);
     cell.light[1] = static_cast<std::int32_t>(static_cast<std::uint32_t>(cell.light[1]) +
                                               FIRE_GREEN * burning_delta);
+}
+
+// Applies one reported change [old, new] to the cell that summarises the changed material
+// cell. Only the tags are read.
+inline void apply_material_change(FullnessCell& cell, engine::MaterialChange change) {
+    apply_tag_change(cell, change.old_material.tag(), change.new_material.tag());
 }
 
 // Whether apply_material_change would change a cell at all: only when the two sides differ
@@ -112,6 +120,11 @@ struct FullnessChunk {
 
 // The fullness chunks of the world, keyed like the tiles.
 using FullnessMap = ChunkMap<FullnessChunk>;
+
+// New zeroed chunks of size x size cells at the given positions, in their order, made at the
+// same time on the worker pool.
+std::vector<FullnessChunk> make_fullness_chunks(std::uint64_t size,
+                                                std::span<const ChunkPosition> positions);
 
 // A raw per-tick view of a FullnessChunk. The client builds a map of these
 // (ChunkMap::make_unsafe, key function tile_chunk_key) while it holds the fullness map

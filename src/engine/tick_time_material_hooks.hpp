@@ -4,12 +4,14 @@
 #include "engine/chunk_map.hpp"
 #include "engine/chunk_material_position.hpp"
 #include "engine/material_tile_rules.hpp"
+#include "engine/material_chunks/material_record.hpp"
 #include "engine/material_chunks/tick_material_hooks.hpp"
 #include "engine/unsafe_tile_chunk.hpp"
 #include "engine/world_material_position.hpp"
 #include "engine/world_tile_position.hpp"
 #include "engine/fullness.hpp"
 
+#include <bit>
 #include <cstdint>
 
 namespace quarnelis::engine {
@@ -64,15 +66,17 @@ public:
         const Tile& tile = view.tiles.at((cell_x >> 3) + ROW * (cell_y >> 3));
         return material_tile_rules::is_open_under(&tile, tile_lookup_, world_x, world_y);
     }
-    // on_material_changed for the two cells of a swap inside one chunk, a then b, which
-    // the update reports this way to these hooks (on_material_placed does nothing). In a
-    // shared fullness cell the two changes, which carry the same two materials in
-    // opposite directions, cancel. Forced inline, like update_fullness: every move of the
-    // update ends here, and the compiler alone leaves both out of line.
+    // on_material_changed for the two different cells of a swap inside one chunk, a then b,
+    // which the update reports this way to these hooks (on_material_placed does nothing):
+    // word_a (a cell word, MaterialCell::bits) went from a to b, word_b from b to a. Only
+    // materials that differ in wearing a mask, filling or burning can change a tile or a
+    // fullness cell, and in a fullness cell that both cells share the two changes cancel.
+    // Forced inline, like update_fullness: every move of the update ends here, and the
+    // compiler alone leaves both out of line.
     [[gnu::always_inline]] void on_materials_swapped(
         const ChunkMap<UnsafeTileChunk>& tiles, std::int32_t chunk_x, std::int32_t chunk_y,
         ChunkMaterialPosition a, ChunkMaterialPosition b, WorldMaterialPosition world_a,
-        WorldMaterialPosition world_b, MaterialChange change_a, MaterialChange change_b) const;
+        WorldMaterialPosition world_b, std::uint32_t word_a, std::uint32_t word_b) const;
     // Turns a non-empty tile into Empty and fills its empty open cells with random dirt
     // through the view; true when it broke the tile.
     bool break_tile(const ChunkMap<UnsafeTileChunk>& tiles, DirtyGrid& grid,
@@ -96,6 +100,52 @@ private:
         return rule(tiles);
     }
 
+    // on_materials_swapped for any coordinates and fullness views: the two changes of the
+    // swap as on_material_changed makes them, the tiles first, then the fullness cells.
+    [[gnu::noinline]] void on_materials_swapped_anywhere(
+        const ChunkMap<UnsafeTileChunk>& tiles, std::int32_t chunk_x, std::int32_t chunk_y,
+        ChunkMaterialPosition a, ChunkMaterialPosition b, WorldMaterialPosition world_a,
+        WorldMaterialPosition world_b, std::uint32_t word_a, std::uint32_t word_b) const {
+        wear_masks_of_swap(tiles, world_a, world_b, word_a, word_b);
+        const OptionalMaterial material_a = std::bit_cast<MaterialCell>(word_a).material();
+        const OptionalMaterial material_b = std::bit_cast<MaterialCell>(word_b).material();
+        update_fullness(chunk_x, chunk_y, a.x, a.y, MaterialChange::of(material_a, material_b));
+        update_fullness(chunk_x, chunk_y, b.x, b.y, MaterialChange::of(material_b, material_a));
+    }
+    // The mask wear of the two changes of a swap, a then b. Out of line: few swaps move a
+    // mask cell.
+    [[gnu::noinline]] void wear_masks_of_swap(const ChunkMap<UnsafeTileChunk>& tiles,
+                                              WorldMaterialPosition world_a,
+                                              WorldMaterialPosition world_b, std::uint32_t word_a,
+                                              std::uint32_t word_b) const {
+        const OptionalMaterial material_a = std::bit_cast<MaterialCell>(word_a).material();
+        const OptionalMaterial material_b = std::bit_cast<MaterialCell>(word_b).material();
+        with_tiles(tiles, [&](const auto& views) {
+            material_tile_rules::wear_mask(views, world_a.x, world_a.y,
+                                           MaterialChange::of(material_a, material_b));
+            material_tile_rules::wear_mask(views, world_b.x, world_b.y,
+                                           MaterialChange::of(material_b, material_a));
+        });
+    }
+    // What in a material a swap can change outside its two cells, one bit each: wearing a
+    // mask, filling space, burning; nothing for none (tag 15). Two swapped materials of the
+    // same class change no tile and no fullness cell.
+    static constexpr unsigned SWAP_WEARS_MASK = 1;
+    static unsigned swap_class(std::uint8_t tag) {
+        constexpr std::uint64_t CLASSES = [] {
+            std::uint64_t classes = 0;
+            for (unsigned tag = 0; tag < 15; ++tag) {
+                const bool mask = tag == static_cast<unsigned>(MaterialTag::MaskKeep) ||
+                                  tag == static_cast<unsigned>(MaterialTag::FlammableMaskKeep);
+                const unsigned bits = (mask ? SWAP_WEARS_MASK : 0) |
+                                      ((engine::fullness_tags::FILLING >> tag) & 1) << 1 |
+                                      ((engine::fullness_tags::BURNING >> tag) & 1) << 2;
+                classes |= std::uint64_t{bits} << (4 * tag);
+            }
+            return classes;
+        }();
+        return static_cast<unsigned>(CLASSES >> (4 * (tag & 15u))) & 15u;
+    }
     // The fullness coordinate of a chunk-local material coordinate.
     std::uint64_t fullness_position(std::uint64_t c) const {
         return fullness_shift_ >= 0 ? (4 * c) >> fullness_shift_
@@ -159,25 +209,37 @@ inline void TickTimeMaterialHooks::on_material_changed(const ChunkMap<UnsafeTile
 inline void TickTimeMaterialHooks::on_materials_swapped(
     const ChunkMap<UnsafeTileChunk>& tiles, std::int32_t chunk_x, std::int32_t chunk_y,
     ChunkMaterialPosition a, ChunkMaterialPosition b, WorldMaterialPosition world_a,
-    WorldMaterialPosition world_b, MaterialChange change_a, MaterialChange change_b) const {
-    // Unlocked as in on_material_changed. The tiles and the fullness cells are written in
-    // another order than two calls of it would, which changes nothing: the mask wear
-    // writes only tiles and the fullness update only fullness cells.
-    with_tiles(tiles, [&](const auto& views) {
-        material_tile_rules::wear_mask(views, world_a.x, world_a.y, change_a);
-        material_tile_rules::wear_mask(views, world_b.x, world_b.y, change_b);
-    });
-    // The fullness update reads the tags alone, so mirrored tags add up to nothing.
-    const bool mirrored = change_a.old_material.tag() == change_b.new_material.tag() &&
-                          change_a.new_material.tag() == change_b.old_material.tag();
-    const bool shared = fullness_position(a.x) == fullness_position(b.x) &&
-                        fullness_position(a.y) == fullness_position(b.y);
-    if (mirrored && shared && fullness_write_is_safe(a.x, a.y) &&
-        fullness_write_is_safe(b.x, b.y)) {
+    WorldMaterialPosition world_b, std::uint32_t word_a, std::uint32_t word_b) const {
+    // Coordinates below the chunk size, as a chunk's own swaps have, keep every fullness
+    // write that may be left out or made without a bounds test in range.
+    if (!fullness_views_hold_chunks_ ||
+        (a.x | a.y | b.x | b.y) >= MATERIAL_CHUNK_SIZE) [[unlikely]] {
+        on_materials_swapped_anywhere(tiles, chunk_x, chunk_y, a, b, world_a, world_b, word_a,
+                                      word_b);
         return;
     }
-    update_fullness(chunk_x, chunk_y, a.x, a.y, change_a);
-    update_fullness(chunk_x, chunk_y, b.x, b.y, change_b);
+    const std::uint8_t tag_a = MaterialCell::tag_of(word_a);
+    const std::uint8_t tag_b = MaterialCell::tag_of(word_b);
+    const unsigned differ = swap_class(tag_a) ^ swap_class(tag_b);
+    if (differ == 0) [[likely]] {
+        return;
+    }
+    if ((differ & SWAP_WEARS_MASK) != 0) [[unlikely]] {
+        wear_masks_of_swap(tiles, world_a, world_b, word_a, word_b);
+    }
+    // Unlocked as in on_material_changed.
+    const std::uint64_t a_x = (4 * a.x) >> fullness_shift_;
+    const std::uint64_t a_y = (4 * a.y) >> fullness_shift_;
+    const std::uint64_t b_x = (4 * b.x) >> fullness_shift_;
+    const std::uint64_t b_y = (4 * b.y) >> fullness_shift_;
+    if ((differ & ~SWAP_WEARS_MASK) == 0 || (a_x == b_x && a_y == b_y)) {
+        return;
+    }
+    if (const engine::UnsafeFullnessChunk* view = fullness_lookup_.lookup({chunk_x, chunk_y})) {
+        FullnessCell* const cells = view->cells.data();
+        engine::apply_tag_change(cells[a_x + a_y * view->size], tag_a, tag_b);
+        engine::apply_tag_change(cells[b_x + b_y * view->size], tag_b, tag_a);
+    }
 }
 
 inline bool TickTimeMaterialHooks::is_open(const ChunkMap<UnsafeTileChunk>& tiles,

@@ -5,12 +5,20 @@
 
 #include "engine_world.hpp"
 
+#include "bench/engine_scene.hpp"
+
 #include <gtest/gtest.h>
+#include <tbb/info.h>
 #include <tbb/task_arena.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace quarnelis::engine {
@@ -332,6 +340,108 @@ TEST(EngineTest, SoakWithRandomEditsKeepsFullnessAndCellsSound) {
         }
     }
 }
+
+// A 64-bit FNV-1a hash over whole values, fed in a fixed order.
+class Fingerprint {
+public:
+    void add(std::uint64_t value) { hash_ = (hash_ ^ value) * 0x100'0000'01B3ull; }
+    std::uint64_t value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 0xCBF2'9CE4'8422'2325ull;
+};
+
+// Everything a tick writes, chunk by chunk in a fixed order: every cell word as it lies in
+// memory, every dirty rect and parity flag, every tile and every fullness cell.
+std::uint64_t fingerprint(bench::EngineScene& scene) {
+    Fingerprint print;
+    const auto tiles = scene.engine.tiles.borrow();
+    const auto fullness = scene.fullness.borrow();
+    for (std::int32_t cy = scene.first_chunk; cy <= scene.last_chunk; ++cy) {
+        for (std::int32_t cx = scene.first_chunk; cx <= scene.last_chunk; ++cx) {
+            const MaterialChunk& chunk = *scene.engine.updater.chunks.lookup({cx, cy});
+            for (const MaterialCell cell : chunk.cells) {
+                print.add(std::bit_cast<std::uint32_t>(cell));
+            }
+            for (const DirtyRect& rect : chunk.rects) {
+                for (const std::uint64_t field : {rect.min_y, rect.min_x, rect.max_x, rect.max_y,
+                                                  rect.block_x, rect.block_y}) {
+                    print.add(field);
+                }
+                print.add(rect.active ? 1 : 0);
+            }
+            print.add(chunk.parity ? 1 : 0);
+            for (const Tile& tile : tiles->lookup({cx, cy})->tiles) {
+                print.add(static_cast<std::uint64_t>(tile.tile_type.kind) |
+                          std::uint64_t{tile.tile_type.variant} << 8 |
+                          std::uint64_t{tile.style} << 16 |
+                          static_cast<std::uint64_t>(tile.masked.tag) << 24 |
+                          std::uint64_t{tile.masked.count} << 32);
+            }
+            for (const FullnessCell& cell : fullness->lookup({cx, cy})->cells) {
+                print.add(cell.count);
+                for (const std::int32_t light : cell.light) {
+                    print.add(static_cast<std::uint32_t>(light));
+                }
+            }
+        }
+    }
+    return print.value();
+}
+
+// Each benchmark scene after this many ticks, on one worker and on all, must give the
+// fingerprint recorded for it: changes made for speed must not change a result.
+constexpr int FINGERPRINT_TICKS = 150;
+
+struct PinnedScene {
+    const char* name;
+    std::uint64_t fingerprint;
+};
+
+const PinnedScene PINNED_SCENES[] = {
+    {"sand_fall", 0xa4d87a6bd22fcc78},
+    {"water_pool", 0x2250d6a2d34dd14b},
+    {"fire_methane", 0xb3e74bab22b559ec},
+    {"mixed_16_chunks", 0x64e6f15b0d7be173},
+    {"idle_world", 0xb05e3a24d89c6dbf},
+};
+
+void PrintTo(const PinnedScene& scene, std::ostream* out) { *out << scene.name; }
+
+class EngineSceneTest : public ::testing::TestWithParam<std::tuple<PinnedScene, int>> {};
+
+TEST_P(EngineSceneTest, KeepsItsFingerprint) {
+    const auto [pinned, workers] = GetParam();
+    const auto* recipe = std::find_if(
+        std::begin(bench::ENGINE_SCENES), std::end(bench::ENGINE_SCENES),
+        [&](const bench::SceneRecipe& scene) { return std::string(scene.name) == pinned.name; });
+    ASSERT_NE(recipe, std::end(bench::ENGINE_SCENES));
+    const std::unique_ptr<bench::EngineScene> scene = recipe->build();
+    tbb::task_arena arena(workers);
+    arena.execute([&] {
+        for (int tick = 0; tick < FINGERPRINT_TICKS; ++tick) {
+            scene->tick();
+        }
+    });
+    const std::uint64_t print = fingerprint(*scene);
+    EXPECT_EQ(print, pinned.fingerprint) << fmt::format("{:#018x}", print);
+}
+
+// All workers (two at least, so that the names differ), and, where one thread is worth the
+// time, one worker: ThreadSanitizer finds nothing in a run on one thread.
+#if defined(__SANITIZE_THREAD__)
+const int SCENE_WORKERS[] = {std::max(2, tbb::info::default_concurrency())};
+#else
+const int SCENE_WORKERS[] = {1, std::max(2, tbb::info::default_concurrency())};
+#endif
+
+INSTANTIATE_TEST_SUITE_P(
+    BenchScenes, EngineSceneTest,
+    ::testing::Combine(::testing::ValuesIn(PINNED_SCENES), ::testing::ValuesIn(SCENE_WORKERS)),
+    [](const ::testing::TestParamInfo<EngineSceneTest::ParamType>& info) {
+        return fmt::format("{}_on_{}", std::get<0>(info.param).name,
+                           std::get<1>(info.param) == 1 ? "one_worker" : "all_workers");
+    });
 
 }  // namespace
 }  // namespace quarnelis::engine

@@ -18,7 +18,7 @@ struct DirtyRect {
 
     // Grows the rect to include the chunk-local cell (x, y); the upper bounds never go
     // past the chunk's last cell. Inline: every write in the update marks a cell.
-    void mark(std::uint64_t x, std::uint64_t y) {
+    [[gnu::always_inline]] void mark(std::uint64_t x, std::uint64_t y) {
         constexpr std::uint64_t LAST = 1023;
         if (active) {
             min_x = std::min(min_x, x);
@@ -34,6 +34,39 @@ struct DirtyRect {
             max_x = std::min(x, LAST);
             min_y = y;
             max_y = std::min(y, LAST);
+        }
+        active = true;
+    }
+
+    // mark of a chunk-local cell (both coordinates below 1024), which never passes the
+    // chunk's last cell: the rect widens to it.
+    [[gnu::always_inline]] void mark_local(std::uint64_t x, std::uint64_t y) {
+        if (active) {
+            min_x = std::min(min_x, x);
+            max_x = std::max(max_x, x);
+            min_y = std::min(min_y, y);
+            max_y = std::max(max_y, y);
+        } else {
+            min_x = max_x = x;
+            min_y = max_y = y;
+        }
+        active = true;
+    }
+
+    // mark of two chunk-local cells (both coordinates below 1024), widening the rect once.
+    void mark_both(std::uint64_t x1, std::uint64_t y1, std::uint64_t x2, std::uint64_t y2) {
+        const auto [low_x, high_x] = std::minmax(x1, x2);
+        const auto [low_y, high_y] = std::minmax(y1, y2);
+        if (active) {
+            min_x = std::min(min_x, low_x);
+            max_x = std::max(max_x, high_x);
+            min_y = std::min(min_y, low_y);
+            max_y = std::max(max_y, high_y);
+        } else {
+            min_x = low_x;
+            max_x = high_x;
+            min_y = low_y;
+            max_y = high_y;
         }
         active = true;
     }

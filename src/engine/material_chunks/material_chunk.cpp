@@ -2,13 +2,19 @@
 
 #include "engine/chunk_material_position.hpp"
 #include "engine/fatal.hpp"
+#include "engine/prefault.hpp"
+#include "engine/worker_pool.hpp"
+
+#include <optional>
 
 namespace quarnelis::engine {
 
 MaterialChunk::MaterialChunk(ChunkPosition position)
-    : cells(MATERIAL_CHUNK_CELLS, MaterialCell::empty()),
-      origin(origin_of(position)),
-      position(position) {
+    : origin(origin_of(position)), position(position) {
+    // Every page of the 4 MB is written at once.
+    cells.reserve(MATERIAL_CHUNK_CELLS);
+    prefault(cells.data(), MATERIAL_CHUNK_CELLS * sizeof(MaterialCell));
+    cells.assign(MATERIAL_CHUNK_CELLS, MaterialCell::empty());
     for (std::uint64_t i = 0; i < rects.size(); ++i) {
         rects[i].block_x = i % grid_width;
         rects[i].block_y = i / grid_width;
@@ -40,6 +46,18 @@ void MaterialChunk::set_material(MaterialHooks& hooks, Material material, std::u
     hooks.on_material_changed(position.x, position.y, x, y, world.x, world.y,
                               {old.material(), material});
     mark_block(x, y);
+}
+
+std::vector<MaterialChunk> make_material_chunks(std::span<const ChunkPosition> positions) {
+    std::vector<std::optional<MaterialChunk>> made(positions.size());
+    // Each job makes its own chunk in its own slot.
+    for_each_parallel(positions.size(), [&](std::size_t i) { made[i].emplace(positions[i]); });
+    std::vector<MaterialChunk> chunks;
+    chunks.reserve(made.size());
+    for (std::optional<MaterialChunk>& chunk : made) {
+        chunks.push_back(std::move(*chunk));
+    }
+    return chunks;
 }
 
 MaterialCell MaterialChunk::remove_material(MaterialHooks& hooks, std::uint64_t x,

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace quarnelis::engine {
@@ -53,5 +54,9 @@ private:
     std::size_t cell_index(std::uint64_t x, std::uint64_t y) const;
     void mark_block(std::uint64_t x, std::uint64_t y);
 };
+
+// New chunks at the given positions, in their order, made at the same time on the worker
+// pool: a new chunk is 4 MB of memory written whole, and a world starts with many.
+std::vector<MaterialChunk> make_material_chunks(std::span<const ChunkPosition> positions);
 
 }  // namespace quarnelis::engine

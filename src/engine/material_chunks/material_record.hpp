@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace quarnelis::engine {
@@ -44,6 +45,20 @@ struct alignas(4) MaterialCell {
 
     constexpr bool is_empty() const { return state == EMPTY_STATE; }
 
+    // The cell as one little-endian 32-bit word: byte 0 the tag, byte 3 the state. The
+    // update's hot paths compute on words, which stay in registers, and write them back
+    // with store() as one 32-bit write; a cell rebuilt from a word would go through memory.
+    constexpr std::uint32_t bits() const {
+        static_assert(std::endian::native == std::endian::little);
+        return std::bit_cast<std::uint32_t>(*this);
+    }
+    void store(std::uint32_t bits) { std::memcpy(static_cast<void*>(this), &bits, sizeof bits); }
+    static constexpr bool is_empty(std::uint32_t bits) { return (bits >> 24) == EMPTY_STATE; }
+    // The tag of a word's material as OptionalMaterial::tag gives it: NONE_TAG when empty.
+    static constexpr std::uint8_t tag_of(std::uint32_t bits) {
+        return is_empty(bits) ? OptionalMaterial::NONE_TAG : static_cast<std::uint8_t>(bits);
+    }
+
     constexpr std::optional<MaterialRecord> record() const {
         if (is_empty()) {
             return std::nullopt;
@@ -52,7 +67,7 @@ struct alignas(4) MaterialCell {
     }
 
     // The material, or none for an empty cell; computed on the word without branches.
-    constexpr OptionalMaterial material() const {
+    [[gnu::always_inline]] constexpr OptionalMaterial material() const {
         static_assert(std::endian::native == std::endian::little);
         const auto word = std::bit_cast<std::uint32_t>(*this);
         const std::uint32_t none = (word >> 24) == EMPTY_STATE ? OptionalMaterial::NONE_TAG : 0;

@@ -19,14 +19,25 @@ constexpr std::uint8_t tag_value(MaterialTag tag) { return static_cast<std::uint
 // 0.004 x 2^64 as a double: a powder draw below it skips the straight fall.
 constexpr std::uint64_t POWDER_SKIP_BELOW = 73786976294838208ull;
 
+// The two questions the rules ask most, forced inline: out of line, each call would cost
+// more than its answer.
 template <typename Context>
-std::uint8_t tag_at(const Context& context, WorldMaterialPosition cell) {
-    return context.get_material(cell).tag();
+[[gnu::always_inline]] inline std::uint8_t tag_at(const Context& context,
+                                                  WorldMaterialPosition cell) {
+    return context.tag_at(cell);
 }
 
 template <typename Context>
-bool is_free(const Context& context, WorldMaterialPosition cell) {
+[[gnu::always_inline]] inline bool is_free(const Context& context, WorldMaterialPosition cell) {
     return !context.is_blocked(cell);
+}
+
+// is_free of a cell whose tag the rule has just read: a cell that holds a material never
+// is, which the tag tells without reading the cell again.
+template <typename Context>
+[[gnu::always_inline]] inline bool is_free(const Context& context, WorldMaterialPosition cell,
+                                           std::uint8_t tag) {
+    return tag == NO_MATERIAL && is_free(context, cell);
 }
 
 bool is_burning(std::uint8_t tag) {
@@ -77,42 +88,7 @@ void update_cell(BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x, st
     if (cell.is_empty()) {
         return;
     }
-    const Material material = cell.mat;
-    switch (material.tag) {
-    case MaterialTag::Sand1:
-    case MaterialTag::Sand2:
-    case MaterialTag::Sand3:
-    case MaterialTag::Dirt1:
-    case MaterialTag::Dirt2:
-    case MaterialTag::Dirt3:
-        update_powder(context, x, y);
-        return;
-    case MaterialTag::Water:
-        // Any non-zero direction byte flows right.
-        update_water(material.payload1 != 0 ? Direction::Right : Direction::Left, context, x, y,
-                     tick);
-        return;
-    case MaterialTag::Stone:
-    case MaterialTag::MaskKeep:
-    case MaterialTag::FlammableMaskKeep:
-        return;
-    case MaterialTag::Methane:
-        update_methane(material.as_gas().direction, context, x, y, tick);
-        return;
-    case MaterialTag::Acid:
-        update_acid(material.payload1 != 0 ? Direction::Right : Direction::Left, context, x, y,
-                    tick);
-        return;
-    case MaterialTag::Fire:
-        update_fire(material.payload1, material.payload2, context, x, y);
-        return;
-    case MaterialTag::FireSpark:
-        update_fire_spark(material.as_gas().direction, material.payload2, context, x, y, tick);
-        return;
-    case MaterialTag::Smoke:
-        update_smoke(material.as_gas().direction, material.payload2, context, x, y, tick);
-        return;
-    }
+    run_rule(context, x, y, tick, cell.mat);
 }
 
 template <typename Hooks>
@@ -136,7 +112,8 @@ void update_powder(BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x, 
             }
             return;
         }
-        if (is_free(context, below)) {
+        // A cell that holds a material is never free: the tag in hand decides for most.
+        if (below_tag == NO_MATERIAL && is_free(context, below)) {
             context.move_material(x, y, below);
             return;
         }
@@ -179,14 +156,15 @@ void update_powder(BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x, 
 template <typename Hooks>
 std::optional<LiquidTarget> flow_liquid(Direction direction,
                                         BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x,
-                                        std::uint64_t y, bool slow, std::uint32_t tick) {
+                                        std::uint64_t y, bool slow, std::uint32_t tick,
+                                        std::uint8_t below_tag) {
     const WorldMaterialPosition w = world_of(context, x, y);
     const WorldMaterialPosition below = offset(w, 0, 1);
     const std::int64_t step = step_of(direction);
     const std::int64_t side_x = w.x + step;
     const std::int64_t far_x = w.x + 2 * step;
 
-    if (is_free(context, below)) {
+    if (is_free(context, below, below_tag)) {
         // Falls 7 times in 8; otherwise hangs for a tick.
         if ((context.rng().next_u64() >> 61) != 0) {
             return LiquidTarget{direction, below};
@@ -197,11 +175,13 @@ std::optional<LiquidTarget> flow_liquid(Direction direction,
         return std::nullopt;
     }
 
-    const std::uint8_t below_tag = tag_at(context, below);
-    if (is_burning(tag_at(context, {side_x, w.y}))) {
+    // Nothing has been written since below_tag was read.
+    std::uint8_t side_tag = tag_at(context, {side_x, w.y});
+    if (is_burning(side_tag)) {
         context.take_material_at({side_x, w.y});
+        side_tag = NO_MATERIAL;
     }
-    const bool side_blocked = context.is_blocked({side_x, w.y});
+    const bool side_blocked = !is_free(context, {side_x, w.y}, side_tag);
 
     // A fast liquid resting on liquid spreads two cells.
     if (!side_blocked && !slow && is_liquid(below_tag)) {
@@ -234,10 +214,13 @@ void update_water(Direction direction, BasicMaterialUpdateContext<Hooks>& contex
                   std::uint64_t y, std::uint32_t tick) {
     const WorldMaterialPosition w = world_of(context, x, y);
     const WorldMaterialPosition below = offset(w, 0, 1);
-    if (is_burning(tag_at(context, below))) {
+    std::uint8_t below_tag = tag_at(context, below);
+    if (is_burning(below_tag)) {
         context.take_material_at(below);
+        below_tag = NO_MATERIAL;
     }
-    const std::optional<LiquidTarget> flow = flow_liquid(direction, context, x, y, false, tick);
+    const std::optional<LiquidTarget> flow =
+        flow_liquid(direction, context, x, y, false, tick, below_tag);
     if (!flow) {
         context.mark_updated(x, y);
         return;
@@ -269,7 +252,8 @@ void update_acid(Direction direction, BasicMaterialUpdateContext<Hooks>& context
         return;
     }
 
-    const std::optional<LiquidTarget> flow = flow_liquid(direction, context, x, y, true, tick);
+    const std::optional<LiquidTarget> flow =
+        flow_liquid(direction, context, x, y, true, tick, below_tag);
     if (!flow) {
         // Unlike water the acid stays NotUpdatedYet; the mark keeps its block active.
         context.mark_dirty(x, y);
@@ -431,28 +415,31 @@ void ignite_neighbours(BasicMaterialUpdateContext<Hooks>& context, WorldMaterial
     }
 }
 
-// Every rule for any hooks through their interface (the tests run them one by one); the
-// engine's update enters through update_cell with its own hooks.
-template void update_cell(MaterialUpdateContext&, std::uint64_t, std::uint64_t, std::uint32_t);
-template void update_cell(BasicMaterialUpdateContext<TickTimeMaterialHooks>&, std::uint64_t,
-                          std::uint64_t, std::uint32_t);
-template void update_powder(MaterialUpdateContext&, std::uint64_t, std::uint64_t);
-template std::optional<LiquidTarget> flow_liquid(Direction, MaterialUpdateContext&, std::uint64_t,
-                                                 std::uint64_t, bool, std::uint32_t);
-template void update_water(Direction, MaterialUpdateContext&, std::uint64_t, std::uint64_t,
-                           std::uint32_t);
-template void update_acid(Direction, MaterialUpdateContext&, std::uint64_t, std::uint64_t,
-                          std::uint32_t);
-template std::optional<GasTarget> gas_target(std::int8_t, MaterialUpdateContext&, std::uint64_t,
-                                             std::uint64_t, std::uint32_t, std::int64_t);
-template void update_methane(std::int8_t, MaterialUpdateContext&, std::uint64_t, std::uint64_t,
-                             std::uint32_t);
-template void update_fire_spark(std::int8_t, std::uint8_t, MaterialUpdateContext&, std::uint64_t,
-                                std::uint64_t, std::uint32_t);
-template void update_smoke(std::int8_t, std::uint8_t, MaterialUpdateContext&, std::uint64_t,
-                           std::uint64_t, std::uint32_t);
-template void update_fire(std::uint8_t, std::uint8_t, MaterialUpdateContext&, std::uint64_t,
-                          std::uint64_t);
-template void ignite_neighbours(MaterialUpdateContext&, WorldMaterialPosition);
+// Every rule for any hooks through their interface (the tests run them one by one) and for
+// the engine's own hooks, whose update dispatches to them from the scan.
+#define QUARNELIS_MATERIAL_RULES(Context)                                                         \
+    template void update_cell(Context&, std::uint64_t, std::uint64_t, std::uint32_t);             \
+    template void update_powder(Context&, std::uint64_t, std::uint64_t);                          \
+    template std::optional<LiquidTarget> flow_liquid(Direction, Context&, std::uint64_t,          \
+                                                     std::uint64_t, bool, std::uint32_t,          \
+                                                     std::uint8_t);                               \
+    template void update_water(Direction, Context&, std::uint64_t, std::uint64_t, std::uint32_t); \
+    template void update_acid(Direction, Context&, std::uint64_t, std::uint64_t, std::uint32_t);  \
+    template std::optional<GasTarget> gas_target(std::int8_t, Context&, std::uint64_t,            \
+                                                 std::uint64_t, std::uint32_t, std::int64_t);     \
+    template void update_methane(std::int8_t, Context&, std::uint64_t, std::uint64_t,             \
+                                 std::uint32_t);                                                  \
+    template void update_fire_spark(std::int8_t, std::uint8_t, Context&, std::uint64_t,           \
+                                    std::uint64_t, std::uint32_t);                                \
+    template void update_smoke(std::int8_t, std::uint8_t, Context&, std::uint64_t, std::uint64_t, \
+                               std::uint32_t);                                                    \
+    template void update_fire(std::uint8_t, std::uint8_t, Context&, std::uint64_t,                \
+                              std::uint64_t);                                                     \
+    template void ignite_neighbours(Context&, WorldMaterialPosition);
+
+QUARNELIS_MATERIAL_RULES(MaterialUpdateContext)
+QUARNELIS_MATERIAL_RULES(BasicMaterialUpdateContext<TickTimeMaterialHooks>)
+
+#undef QUARNELIS_MATERIAL_RULES
 
 }  // namespace quarnelis::engine

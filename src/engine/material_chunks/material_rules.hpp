@@ -23,12 +23,9 @@ namespace quarnelis::engine {
 // draws depends only on the cells it visits, in the order each rule lists them.
 
 // Runs the rule of the material in the context's cell (x, y) for the given tick (the
-// engine's tick counter). The scan calls this for every cell that holds a material with
-// state NotUpdatedYet (the state is the scan's to test; an empty cell is ignored here).
-// Stone, MaskKeep and FlammableMaskKeep have no rule and are left as they are, unmarked.
-// This is the innermost call of the update: no allocation, and the context's operations
-// inline into the rules. Every rule exists for MaterialUpdateContext (any hooks);
-// update_cell also for the engine's own TickTimeMaterialHooks.
+// engine's tick counter): run_rule below with the cell's material; an empty cell is
+// ignored. The rules exist for MaterialUpdateContext (any hooks) and for the engine's own
+// TickTimeMaterialHooks.
 template <typename Hooks>
 void update_cell(BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x, std::uint64_t y,
                  std::uint32_t tick);
@@ -40,7 +37,8 @@ void update_powder(BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x, 
 
 // Where a liquid goes: its new flow direction and target cell (its own cell when it stays
 // with its direction possibly reversed), or nothing when it is boxed in. A slow liquid
-// moves sideways only on every third tick and never spreads two cells.
+// moves sideways only on every third tick and never spreads two cells. below_tag is the tag
+// of the cell below as the caller has just read it.
 struct LiquidTarget {
     Direction direction;
     WorldMaterialPosition target;
@@ -48,7 +46,8 @@ struct LiquidTarget {
 template <typename Hooks>
 std::optional<LiquidTarget> flow_liquid(Direction direction,
                                         BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x,
-                                        std::uint64_t y, bool slow, std::uint32_t tick);
+                                        std::uint64_t y, bool slow, std::uint32_t tick,
+                                        std::uint8_t below_tag);
 
 template <typename Hooks>
 void update_water(Direction direction, BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x,
@@ -100,5 +99,50 @@ void update_fire(std::uint8_t life_left, std::uint8_t spread_at,
 // tiles next to it into burnable mask material.
 template <typename Hooks>
 void ignite_neighbours(BasicMaterialUpdateContext<Hooks>& context, WorldMaterialPosition cell);
+
+// Runs the rule of material, which stands in the context's cell (x, y), for the given tick.
+// The scan calls this for every cell that holds a material with state NotUpdatedYet (the
+// state is the scan's to test), with the material it has read. Stone, MaskKeep and
+// FlammableMaskKeep have no rule and are left as they are, unmarked. Inline: this is the
+// innermost dispatch of the update, and the scan has the cell in hand.
+template <typename Hooks>
+inline void run_rule(BasicMaterialUpdateContext<Hooks>& context, std::uint64_t x,
+                     std::uint64_t y, std::uint32_t tick, Material material) {
+    switch (material.tag) {
+    case MaterialTag::Sand1:
+    case MaterialTag::Sand2:
+    case MaterialTag::Sand3:
+    case MaterialTag::Dirt1:
+    case MaterialTag::Dirt2:
+    case MaterialTag::Dirt3:
+        update_powder(context, x, y);
+        return;
+    case MaterialTag::Water:
+        // Any non-zero direction byte flows right.
+        update_water(material.payload1 != 0 ? Direction::Right : Direction::Left, context, x, y,
+                     tick);
+        return;
+    case MaterialTag::Stone:
+    case MaterialTag::MaskKeep:
+    case MaterialTag::FlammableMaskKeep:
+        return;
+    case MaterialTag::Methane:
+        update_methane(material.as_gas().direction, context, x, y, tick);
+        return;
+    case MaterialTag::Acid:
+        update_acid(material.payload1 != 0 ? Direction::Right : Direction::Left, context, x, y,
+                    tick);
+        return;
+    case MaterialTag::Fire:
+        update_fire(material.payload1, material.payload2, context, x, y);
+        return;
+    case MaterialTag::FireSpark:
+        update_fire_spark(material.as_gas().direction, material.payload2, context, x, y, tick);
+        return;
+    case MaterialTag::Smoke:
+        update_smoke(material.as_gas().direction, material.payload2, context, x, y, tick);
+        return;
+    }
+}
 
 }  // namespace quarnelis::engine

@@ -55,6 +55,9 @@ public:
                                ChaCha12Rng rng)
         : view_(view),
           own_origin_is_key_(view.origin == MaterialChunk::origin_of(view.position)),
+          own_cells_(own_origin_is_key_ && view.cells.size() >= MATERIAL_CHUNK_CELLS
+                         ? view.cells.data()
+                         : nullptr),
           tiles_(tiles),
           materials_(materials),
           hooks_(hooks),
@@ -80,10 +83,19 @@ public:
 
     // The operations, in their slot order.
 
-    // 0: the cell's material; none when it is empty or without chunk.
-    OptionalMaterial get_material(WorldMaterialPosition cell) const {
+    // 0: the cell's material; none when it is empty or without chunk. Forced inline like
+    // is_blocked.
+    [[gnu::always_inline]] OptionalMaterial get_material(WorldMaterialPosition cell) const {
         const Located at = locate(cell);
-        return at.chunk == nullptr ? OptionalMaterial() : at.chunk->cell_at(at.x, at.y).material();
+        return at.chunk == nullptr ? OptionalMaterial() : cell_of(at).material();
+    }
+
+    // The tag of get_material (NONE_TAG for none), read without making the material: what
+    // the rules ask of most cells they look at.
+    [[gnu::always_inline]] std::uint8_t tag_at(WorldMaterialPosition cell) const {
+        const Located at = locate(cell);
+        return at.chunk == nullptr ? OptionalMaterial::NONE_TAG
+                                   : MaterialCell::tag_of(cell_of(at).bits());
     }
 
     // 1: writes the material into the own cell as AlreadyUpdated, so its rule does not run
@@ -99,7 +111,8 @@ public:
     // again if a later job scans it; the hooks see: source emptied, target emptied, source
     // set to the old target, target set to the old source. False, with nothing changed,
     // when the target is without chunk.
-    bool move_material(std::uint64_t x, std::uint64_t y, WorldMaterialPosition target) {
+    [[gnu::always_inline]] bool move_material(std::uint64_t x, std::uint64_t y,
+                                              WorldMaterialPosition target) {
         const Located to = locate(target);
         if (to.chunk == &view_) {
             return view_.swap_records(hooks_, tiles_, grid_, {x, y}, {to.x, to.y});
@@ -162,7 +175,7 @@ public:
     // the rules ask it for nearly every move, and the compiler alone keeps it out of line.
     [[gnu::always_inline]] bool is_blocked(WorldMaterialPosition cell) const {
         const Located at = locate(cell);
-        if (at.chunk == nullptr || !at.chunk->cell_at(at.x, at.y).is_empty()) {
+        if (at.chunk == nullptr || !cell_of(at).is_empty()) {
             return true;
         }
         if constexpr (requires { hooks_.is_open_over(*own_tiles_, 0, 0, 0, 0); }) {
@@ -198,7 +211,9 @@ public:
 
     // 13: an own cell that holds a material becomes AlreadyUpdated and is marked; an empty
     // cell is left alone.
-    void mark_updated(std::uint64_t x, std::uint64_t y) { view_.mark_updated(grid_, x, y); }
+    [[gnu::always_inline]] void mark_updated(std::uint64_t x, std::uint64_t y) {
+        view_.mark_updated(grid_, x, y);
+    }
 
     // 14: has the hooks break the tile over the cell; nothing without chunk.
     void break_tile(WorldMaterialPosition cell) {
@@ -213,26 +228,31 @@ public:
 
 private:
     // A world cell found in its chunk's view, at chunk-local coordinates; no chunk when
-    // the cell is without chunk.
+    // the cell is without chunk. A cell of the job's own chunk comes with the cell itself.
     struct Located {
         const UnsafeMaterialChunk* chunk = nullptr;
         std::uint64_t x = 0;
         std::uint64_t y = 0;
+        MaterialCell* cell = nullptr;
     };
+    // The cell of a located position with a chunk.
+    static MaterialCell& cell_of(const Located& at) {
+        return at.cell != nullptr ? *at.cell : at.chunk->cell_at(at.x, at.y);
+    }
 
     // Cells of the job's own chunk, the common case, are found without a map lookup and
     // inline; the others go through the views map out of line. Only a pointer comes back
     // from there, so that the result stays in registers on both paths.
-    Located locate(WorldMaterialPosition cell) const {
+    [[gnu::always_inline]] Located locate(WorldMaterialPosition cell) const {
         // For a chunk whose origin is its key's first cell, the key test is the same as the
         // two offsets lying inside the chunk, which are needed anyway.
         const auto own_x =
             static_cast<std::uint64_t>(cell.x) - static_cast<std::uint64_t>(view_.origin.x);
         const auto own_y =
             static_cast<std::uint64_t>(cell.y) - static_cast<std::uint64_t>(view_.origin.y);
-        if (own_x < MATERIAL_CHUNK_SIZE && own_y < MATERIAL_CHUNK_SIZE && own_origin_is_key_)
+        if (own_x < MATERIAL_CHUNK_SIZE && own_y < MATERIAL_CHUNK_SIZE && own_cells_ != nullptr)
             [[likely]] {
-            return {&view_, own_x, own_y};
+            return {&view_, own_x, own_y, own_cells_ + own_x + MATERIAL_CHUNK_SIZE * own_y};
         }
         const ChunkPosition key = material_chunk_key(cell.x, cell.y);
         const UnsafeMaterialChunk* chunk = key == view_.position ? &view_ : chunk_elsewhere(key);
@@ -244,7 +264,8 @@ private:
 
     static Located in_chunk(const UnsafeMaterialChunk& chunk, WorldMaterialPosition cell) {
         // Unsigned: the difference lies in 0..1023 for the chunk the key function found.
-        return {&chunk, static_cast<std::uint64_t>(cell.x) - static_cast<std::uint64_t>(chunk.origin.x),
+        return {&chunk,
+                static_cast<std::uint64_t>(cell.x) - static_cast<std::uint64_t>(chunk.origin.x),
                 static_cast<std::uint64_t>(cell.y) - static_cast<std::uint64_t>(chunk.origin.y)};
     }
 
@@ -268,6 +289,10 @@ private:
 
     UnsafeMaterialChunk view_;
     bool own_origin_is_key_;
+    // The job chunk's cells when every cell of the chunk lies in its view (its origin is its
+    // key's first cell, and it holds them all), so that an own cell needs no bounds test;
+    // null otherwise.
+    MaterialCell* own_cells_;
     // The tile view over the job's chunk, for hooks that offer it: the tile over an own
     // cell is found without a lookup. Null otherwise.
     const UnsafeTileChunk* own_tiles_ = nullptr;

@@ -48,9 +48,11 @@ void update_material_chunks(ChunkMap<MaterialChunk>& chunks, const TickMaterialH
                             std::uint32_t tick, const ChunkMap<UnsafeTileChunk>& tiles,
                             MaterialUpdateCounters& counters);
 
-// One job: the rules over the element's rect, with a generator seeded from the tick alone
-// (tick x 10), so every job of a tick starts with the same draws: draws holds the first of
-// them. Returns the job's dirty marks.
+// One job: resets the update states of the part of the element's area that no other job
+// reaches before it (update_material_chunks resets the rest before all jobs), then runs the
+// rules over the element's rect, with a generator seeded from the tick alone (tick x 10), so
+// every job of a tick starts with the same draws: draws holds the first of them. Returns the
+// job's dirty marks.
 DirtyGrid update_element(const UpdateElement& element, std::uint32_t tick,
                          const ChaCha12Prefix& draws, const MaterialViews& materials,
                          const ChunkMap<UnsafeTileChunk>& tiles);

@@ -14,6 +14,7 @@
 #include "engine/world_material_position.hpp"
 #include "engine/world_tile_position.hpp"
 
+#include <bit>
 #include <cstdint>
 #include <span>
 
@@ -86,41 +87,49 @@ struct UnsafeMaterialChunk {
 
     // Exchanges two cells of this chunk. A moved material becomes AlreadyUpdated, a moved
     // empty cell the empty word. Reports a then b, and marks the cells that hold a
-    // material. Always true.
+    // material. Always true. Forced inline: every move of the update ends here, and a call
+    // costs about as much as the swap.
     template <typename Hooks>
-    bool swap_records(const Hooks& hooks, const ChunkMap<UnsafeTileChunk>& tiles, DirtyGrid& grid,
-                      ChunkMaterialPosition a, ChunkMaterialPosition b) const {
+    [[gnu::always_inline]] bool swap_records(const Hooks& hooks,
+                                             const ChunkMap<UnsafeTileChunk>& tiles,
+                                             DirtyGrid& grid, ChunkMaterialPosition a,
+                                             ChunkMaterialPosition b) const {
         MaterialCell& cell_a = cell_at(a.x, a.y);
         MaterialCell& cell_b = cell_at(b.x, b.y);
-        const MaterialCell old_a = cell_a;
-        const MaterialCell old_b = cell_b;
-        cell_a = moved(old_b);
-        cell_b = moved(old_a);
-        // Read back: with a and b the same cell, both reports show the final word.
-        const OptionalMaterial new_a = cell_a.material();
-        const OptionalMaterial new_b = cell_b.material();
+        // The words are read once and stay in registers.
+        const std::uint32_t old_a = cell_a.bits();
+        const std::uint32_t old_b = cell_b.bits();
+        if (&cell_a == &cell_b) [[unlikely]] {
+            swap_with_itself(hooks, tiles, grid, a);
+            return true;
+        }
+        const std::uint32_t new_a = moved(old_b);
+        const std::uint32_t new_b = moved(old_a);
+        cell_a.store(new_a);
+        cell_b.store(new_b);
         const WorldMaterialPosition world_a = world(a.x, a.y);
         const WorldMaterialPosition world_b = world(b.x, b.y);
-        const MaterialChange change_a = MaterialChange::of(old_a.material(), new_a);
-        const MaterialChange change_b = MaterialChange::of(old_b.material(), new_b);
-        // Hooks that take a swap as one report (the engine's own) get it so.
+        // Hooks that take the swap of two different cells as one report (the engine's own)
+        // get it so.
         if constexpr (requires {
                           hooks.on_materials_swapped(tiles, position.x, position.y, a, b, world_a,
-                                                     world_b, change_a, change_b);
+                                                     world_b, old_a, old_b);
                       }) {
             hooks.on_materials_swapped(tiles, position.x, position.y, a, b, world_a, world_b,
-                                       change_a, change_b);
+                                       old_a, old_b);
         } else {
-            hooks.on_material_placed(tiles, position.x, position.y, a.x, a.y, new_a);
-            hooks.on_material_placed(tiles, position.x, position.y, b.x, b.y, new_b);
-            hooks.on_material_changed(tiles, position.x, position.y, a.x, a.y, world_a.x, world_a.y,
-                                      change_a);
-            hooks.on_material_changed(tiles, position.x, position.y, b.x, b.y, world_b.x, world_b.y,
-                                      change_b);
+            report_swap(hooks, tiles, a, b, world_a, world_b, old_a, old_b, new_a, new_b);
         }
-        // mark_updated of both cells, whose places and world cells are known by now.
-        mark_if_full(grid, cell_a, world_a);
-        mark_if_full(grid, cell_b, world_b);
+        // mark_updated of both cells, whose states are set already.
+        if (MaterialCell::is_empty(new_a)) {
+            if (!MaterialCell::is_empty(new_b)) {
+                grid.mark(world_b.x, world_b.y);
+            }
+        } else if (MaterialCell::is_empty(new_b)) {
+            grid.mark(world_a.x, world_a.y);
+        } else {
+            grid.mark_both(world_a.x, world_a.y, world_b.x, world_b.y);
+        }
         return true;
     }
 
@@ -137,7 +146,8 @@ struct UnsafeMaterialChunk {
 
     // A cell that holds a material becomes AlreadyUpdated and is marked; an empty cell is
     // left alone.
-    void mark_updated(DirtyGrid& grid, std::uint64_t x, std::uint64_t y) const {
+    [[gnu::always_inline]] void mark_updated(DirtyGrid& grid, std::uint64_t x,
+                                             std::uint64_t y) const {
         mark_if_full(grid, cell_at(x, y), world(x, y));
     }
 
@@ -169,9 +179,19 @@ struct UnsafeMaterialChunk {
     // Every cell that holds a material inside each rect grown by 2 cells becomes
     // NotUpdatedYet; empty cells stay as they are.
     void reset_update_states(std::span<const DirtyRect> rects) const;
+    // The same for the rows first_row to last_row alone: resets that share no row share no
+    // cell.
+    void reset_update_states(std::span<const DirtyRect> rects, std::uint64_t first_row,
+                             std::uint64_t last_row) const;
+    // The same for the cells of one area (its bounds as they are, not grown) in the rows
+    // first_row to last_row, leaving out those in hole; a hole whose bounds cross is none.
+    void reset_area(const DirtyRect& area, const DirtyRect& hole, std::uint64_t first_row,
+                    std::uint64_t last_row) const;
 
 private:
     [[noreturn]] static void out_of_bounds(const char* caller, std::uint64_t x, std::uint64_t y);
+    // The reset of the cells first to last of a row.
+    static void reset_row(MaterialCell* row, std::uint64_t first, std::uint64_t last);
     WorldMaterialPosition world(std::uint64_t x, std::uint64_t y) const {
         return ChunkMaterialPosition{x, y}.to_world_position(origin);
     }
@@ -182,8 +202,40 @@ private:
         const WorldMaterialPosition w = world(x, y);
         hooks.on_material_changed(tiles, position.x, position.y, x, y, w.x, w.y, change);
     }
+    // The reports of a swap: placed for a, then b; changed for a, then b.
+    template <typename Hooks>
+    void report_swap(const Hooks& hooks, const ChunkMap<UnsafeTileChunk>& tiles,
+                     ChunkMaterialPosition a, ChunkMaterialPosition b,
+                     WorldMaterialPosition world_a, WorldMaterialPosition world_b,
+                     std::uint32_t old_a, std::uint32_t old_b, std::uint32_t new_a,
+                     std::uint32_t new_b) const {
+        const auto material = [](std::uint32_t bits) {
+            return std::bit_cast<MaterialCell>(bits).material();
+        };
+        hooks.on_material_placed(tiles, position.x, position.y, a.x, a.y, material(new_a));
+        hooks.on_material_placed(tiles, position.x, position.y, b.x, b.y, material(new_b));
+        hooks.on_material_changed(tiles, position.x, position.y, a.x, a.y, world_a.x, world_a.y,
+                                  MaterialChange::of(material(old_a), material(new_a)));
+        hooks.on_material_changed(tiles, position.x, position.y, b.x, b.y, world_b.x, world_b.y,
+                                  MaterialChange::of(material(old_b), material(new_b)));
+    }
+    // swap_records of a cell with itself: both reports show the final word. Out of line:
+    // no rule does it.
+    template <typename Hooks>
+    [[gnu::noinline]] void swap_with_itself(const Hooks& hooks,
+                                            const ChunkMap<UnsafeTileChunk>& tiles,
+                                            DirtyGrid& grid, ChunkMaterialPosition a) const {
+        MaterialCell& cell = cell_at(a.x, a.y);
+        const std::uint32_t old = cell.bits();
+        const std::uint32_t now = moved(old);
+        cell.store(now);
+        const WorldMaterialPosition w = world(a.x, a.y);
+        report_swap(hooks, tiles, a, a, w, w, old, old, now, now);
+        mark_if_full(grid, cell, w);
+    }
     // mark_updated of a cell whose world cell w is known already.
-    static void mark_if_full(DirtyGrid& grid, MaterialCell& cell, WorldMaterialPosition w) {
+    [[gnu::always_inline]] static void mark_if_full(DirtyGrid& grid, MaterialCell& cell,
+                                                    WorldMaterialPosition w) {
         if (cell.is_empty()) {
             return;
         }
@@ -192,9 +244,11 @@ private:
     }
     // A word moved by a swap: a material is handled for this tick, an empty cell becomes
     // the plain empty word.
-    static MaterialCell moved(MaterialCell word) {
-        return word.is_empty() ? MaterialCell::empty()
-                               : MaterialCell::of(word.mat, UpdateState::AlreadyUpdated);
+    static std::uint32_t moved(std::uint32_t bits) {
+        constexpr std::uint32_t EMPTY = MaterialCell::empty().bits();
+        constexpr std::uint32_t UPDATED =
+            std::uint32_t{static_cast<std::uint8_t>(UpdateState::AlreadyUpdated)} << 24;
+        return MaterialCell::is_empty(bits) ? EMPTY : (bits & 0x00FF'FFFFu) | UPDATED;
     }
 };
 

@@ -202,6 +202,60 @@ TEST_F(UnsafeMaterialChunkTest, ResetUpdateStatesCoversTheGrownRect) {
     }
 }
 
+TEST_F(UnsafeMaterialChunkTest, ResetOfSomeRowsLeavesTheOtherRowsOfTheRect) {
+    for (std::uint64_t y = 50; y < 80; ++y) {
+        put(10, y, SAND, UpdateState::AlreadyUpdated);
+    }
+    DirtyRect rect;
+    rect.mark(10, 60);
+    rect.mark(10, 70);
+    view.reset_update_states(std::span(&rect, 1), 64, 127);
+    for (std::uint64_t y = 50; y < 80; ++y) {
+        EXPECT_EQ(cell(10, y).state, y >= 64 && y <= 72 ? 0 : 1) << y;
+    }
+}
+
+TEST_F(UnsafeMaterialChunkTest, ResetOfAnAreaLeavesItsHole) {
+    // An area of columns 2..9 and rows 2..5; the hole is given as (min_x, max_x, min_y,
+    // max_y); the cells left alone are those of the hole inside the area.
+    struct Case {
+        std::uint64_t min_x, max_x, min_y, max_y;
+    };
+    const Case holes[] = {
+        {1, 0, 1, 0},   // bounds that cross: no hole
+        {4, 6, 3, 4},   // inside
+        {0, 3, 0, 9},   // over the left edge and all rows
+        {8, 20, 5, 5},  // over the right edge, one row
+        {0, 20, 0, 9},  // over everything
+    };
+    for (const Case& hole : holes) {
+        for (std::uint64_t y = 0; y < 8; ++y) {
+            for (std::uint64_t x = 0; x < 12; ++x) {
+                put(x, y, SAND, UpdateState::AlreadyUpdated);
+            }
+        }
+        DirtyRect area;
+        area.mark(2, 2);
+        area.mark(9, 5);
+        DirtyRect gap;
+        gap.min_x = hole.min_x;
+        gap.max_x = hole.max_x;
+        gap.min_y = hole.min_y;
+        gap.max_y = hole.max_y;
+        view.reset_area(area, gap, 0, 1023);
+        for (std::uint64_t y = 0; y < 8; ++y) {
+            for (std::uint64_t x = 0; x < 12; ++x) {
+                const bool in_area = x >= 2 && x <= 9 && y >= 2 && y <= 5;
+                const bool in_hole = x >= hole.min_x && x <= hole.max_x && y >= hole.min_y &&
+                                     y <= hole.max_y;
+                EXPECT_EQ(cell(x, y).state, in_area && !in_hole ? 0 : 1)
+                    << "hole " << hole.min_x << ".." << hole.max_x << " x " << hole.min_y << ".."
+                    << hole.max_y << ", cell " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST_F(UnsafeMaterialChunkTest, ResetDoesNotGrowPastTheChunkEdge) {
     for (std::uint64_t y = 0; y < 6; ++y) {
         put(1023, y, SAND, UpdateState::AlreadyUpdated);
