@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace quarnelis::engine {
 
@@ -54,6 +55,7 @@ void UnsafeMaterialChunk::reset_area(const DirtyRect& area, const DirtyRect& hol
 
 void UnsafeMaterialChunk::reset_row(MaterialCell* row, std::uint64_t first, std::uint64_t last) {
     static_assert(static_cast<std::uint8_t>(UpdateState::NotUpdatedYet) == 0);
+    static_assert(std::is_trivially_copyable_v<MaterialCell>);
     constexpr std::uint32_t STATE = 0xFF00'0000u;
     constexpr std::uint32_t EMPTY = std::uint32_t{MaterialCell::EMPTY_STATE} << 24;
     // Branch-free, four cells at a time in one vector of words: full and empty cells lie
@@ -66,7 +68,8 @@ void UnsafeMaterialChunk::reset_row(MaterialCell* row, std::uint64_t first, std:
         std::memcpy(&words, row + x, sizeof words);
         // A comparison gives all ones in the lanes where it holds.
         words &= ((words & STATE) == EMPTY) | ~STATE;
-        std::memcpy(row + x, &words, sizeof words);
+        // A cell is its one word (trivially copyable): the copy back writes four cells.
+        std::memcpy(static_cast<void*>(row + x), &words, sizeof words);
     }
     for (; x <= last; ++x) {
         const std::uint32_t bits = row[x].bits();
