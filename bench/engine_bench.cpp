@@ -5,8 +5,11 @@
 // (every material with a rule) as built, times the ticks per second; "ns_per_cell" is its
 // inverse. Each run compares itself with the runs before it in the same program run (the
 // median of their repetitions): "x_plain_kernel" is its ns_per_cell over the plain
-// kernel's, "x_one_worker" its speed over the scene's one-worker speed.
+// kernel's, "x_one_worker" its speed over the scene's one-worker speed. The plain kernel
+// also runs on every worker at once, each worker on a world of its own: its "x_one_worker"
+// is what the machine gives for work that shares nothing, the ceiling for the scenes'.
 
+#include "engine/worker_pool.hpp"
 #include "engine_scene.hpp"
 #include "plain_sand_water_kernel.hpp"
 
@@ -51,6 +54,7 @@ std::unique_ptr<PlainSandWaterKernel> plain_world() {
 // Ticks of each run of the plain kernel.
 constexpr benchmark::IterationCount PLAIN_TICKS = 200;
 constexpr const char* PLAIN_RUN = "plain_kernel";
+constexpr const char* PLAIN_EVERY_WORKER_RUN = "plain_kernel_on_every_worker";
 
 // Nanoseconds per tick and per moving cell of every run so far, by run name.
 struct RunFigures {
@@ -98,6 +102,29 @@ void run_plain_kernel(benchmark::State& state) {
     report(state, PLAIN_RUN, Clock::now() - start, kernel->material_cells());
 }
 
+void run_plain_kernel_on_every_worker(benchmark::State& state) {
+    const auto workers = static_cast<std::size_t>(state.range(0));
+    std::vector<std::unique_ptr<PlainSandWaterKernel>> kernels;
+    std::uint64_t material_cells = 0;
+    for (std::size_t i = 0; i < workers; ++i) {
+        kernels.push_back(plain_world());
+        material_cells += kernels.back()->material_cells();
+    }
+    tbb::task_arena arena(static_cast<int>(workers));
+    Clock::time_point start;
+    arena.execute([&] {
+        start = Clock::now();
+        for (auto _ : state) {
+            for_each_parallel(workers, [&](std::size_t i) { kernels[i]->tick(); });
+        }
+    });
+    report(state, PLAIN_EVERY_WORKER_RUN, Clock::now() - start, material_cells);
+    if (const auto plain = runs.find(PLAIN_RUN); plain != runs.end()) {
+        state.counters["x_one_worker"] = median(plain->second.ns_per_cell) /
+                                         runs[PLAIN_EVERY_WORKER_RUN].ns_per_cell.back();
+    }
+}
+
 void run_scene(benchmark::State& state, const std::string& scene,
                std::unique_ptr<EngineScene> (*build)()) {
     spdlog::set_level(spdlog::level::warn);  // the counters' averages every 120 ticks
@@ -133,6 +160,14 @@ const bool registered = [] {
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
     const int all = tbb::info::default_concurrency();
+    if (all > 1) {
+        benchmark::RegisterBenchmark(PLAIN_EVERY_WORKER_RUN, run_plain_kernel_on_every_worker)
+            ->ArgName("workers")
+            ->Arg(all)
+            ->Iterations(PLAIN_TICKS)
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+    }
     for (const bench::SceneRecipe& scene : bench::ENGINE_SCENES) {
         const std::string name = scene.name;
         auto* registration = benchmark::RegisterBenchmark(
