@@ -27,7 +27,7 @@ struct PngFile {
     std::vector<std::uint8_t> palette_alphas;    // palette files only: the tRNS chunk
 };
 
-inline void write_png(const std::filesystem::path& path, const PngFile& spec) {
+inline void write_png(const std::filesystem::path& path, const PngFile& png_file) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr) << path;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -38,18 +38,19 @@ inline void write_png(const std::filesystem::path& path, const PngFile& spec) {
         FAIL() << "libpng could not write " << path;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bit_depth, spec.colour_type,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, png_file.width, png_file.height, png_file.bit_depth,
+                 png_file.colour_type,
+                 png_file.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty()) {
-        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+    if (!png_file.palette.empty()) {
+        png_set_PLTE(png, info, png_file.palette.data(), static_cast<int>(png_file.palette.size()));
     }
-    if (!spec.palette_alphas.empty()) {
-        png_set_tRNS(png, info, spec.palette_alphas.data(),
-                     static_cast<int>(spec.palette_alphas.size()), nullptr);
+    if (!png_file.palette_alphas.empty()) {
+        png_set_tRNS(png, info, png_file.palette_alphas.data(),
+                     static_cast<int>(png_file.palette_alphas.size()), nullptr);
     }
     std::vector<png_bytep> row_pointers;
-    for (const auto& row : spec.rows) {
+    for (const auto& row : png_file.rows) {
         row_pointers.push_back(const_cast<png_bytep>(row.data()));
     }
     png_set_rows(png, info, row_pointers.data());
@@ -61,12 +62,12 @@ inline void write_png(const std::filesystem::path& path, const PngFile& spec) {
 // An 8-bit RGBA file from its texels, rows from the top.
 inline void write_rgba_png(const std::filesystem::path& path, std::uint32_t width,
                            std::uint32_t height, const std::vector<std::uint8_t>& rgba) {
-    PngFile spec{.width = width, .height = height};
+    PngFile png_file{.width = width, .height = height};
     for (std::uint32_t y = 0; y < height; ++y) {
         const auto row = rgba.begin() + std::ptrdiff_t{y} * width * 4;
-        spec.rows.emplace_back(row, row + std::ptrdiff_t{width} * 4);
+        png_file.rows.emplace_back(row, row + std::ptrdiff_t{width} * 4);
     }
-    write_png(path, spec);
+    write_png(path, png_file);
 }
 
 // A folder of its own under the system's temporary folder, removed with the object.
