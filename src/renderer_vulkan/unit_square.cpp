@@ -27,6 +27,17 @@ gpu::GraphicsPipelineInfo unit_square_pipeline(std::shared_ptr<gpu::ShaderModule
         .set_layouts = {std::move(set_layout)}};
 }
 
+Mat4 pixel_rect_projection(RenderView::Offset offset, float width_px, float height_px,
+                           float window_width, float window_height) {
+    const float per_width = 1.0f / window_width;
+    const float per_height = 1.0f / window_height;
+    return mat4_mul(
+        mat4_mul(mat4_mul(mat4_translation(-1.0f, -1.0f), mat4_scale(2.0f, 2.0f)),
+                 mat4_translation(static_cast<float>(offset.x) * per_width,
+                                  static_cast<float>(offset.y) * per_height)),
+        mat4_scale(width_px * per_width, height_px * per_height));
+}
+
 void draw_unit_square(gpu::CommandBufferBuilder& builder, std::shared_ptr<gpu::Buffer> square,
                       const Mat4& projection) {
     builder.bind_vertex_buffer(std::move(square));

@@ -37,6 +37,12 @@ gpu::GraphicsPipelineInfo unit_square_pipeline(std::shared_ptr<gpu::ShaderModule
                                                std::shared_ptr<gpu::DescriptorSetLayout> set_layout,
                                                gpu::Blend blend);
 
+// The projection that grows the unit square to a rectangle of width_px x height_px window
+// pixels whose top-left corner lies `offset` pixels from the window's, then maps from pixels
+// to clip space.
+Mat4 pixel_rect_projection(RenderView::Offset offset, float width_px, float height_px,
+                           float window_width, float window_height);
+
 // Records the square's draw: the vertex buffer, the projection, four vertices. The caller has
 // bound a unit-square pipeline and its descriptor set.
 void draw_unit_square(gpu::CommandBufferBuilder& builder, std::shared_ptr<gpu::Buffer> square,

@@ -91,18 +91,11 @@ void LightingLayer::upload_light() {
 }
 
 void LightingLayer::draw(const DrawContext& draw) const {
-    // The unit square grows to the inner area's size in pixels (the view grid's) from the
-    // grid's screen position, then maps from pixels to clip space.
+    // The unit square covers the inner area (the view grid) at the grid's screen position.
     const std::uint64_t cell_px = TILE_PX / lightmap_.scale();
-    const auto width_px = static_cast<float>(lightmap_.inner_width() * cell_px);
-    const auto height_px = static_cast<float>(lightmap_.inner_height() * cell_px);
-    const float per_width = 1.0f / draw.width;
-    const float per_height = 1.0f / draw.height;
-    const Mat4 projection = mat4_mul(
-        mat4_mul(mat4_mul(mat4_translation(-1.0f, -1.0f), mat4_scale(2.0f, 2.0f)),
-                 mat4_translation(static_cast<float>(pixel_offset_.x) * per_width,
-                                  static_cast<float>(pixel_offset_.y) * per_height)),
-        mat4_scale(width_px * per_width, height_px * per_height));
+    const Mat4 projection = pixel_rect_projection(
+        pixel_offset_, static_cast<float>(lightmap_.inner_width() * cell_px),
+        static_cast<float>(lightmap_.inner_height() * cell_px), draw.width, draw.height);
 
     draw.builder.set_viewport(0.0f, 0.0f, draw.width, draw.height);
     draw.builder.bind_pipeline(pipeline);

@@ -74,17 +74,10 @@ void MaterialLayer::prepare(const RenderView& view,
 }
 
 void MaterialLayer::draw(const DrawContext& draw, Pass pass) const {
-    // The unit square grows to the texel grid's size in pixels from the grid's screen
-    // position, then maps from pixels to clip space.
-    const float per_width = 1.0f / draw.width;
-    const float per_height = 1.0f / draw.height;
-    const RenderView::Offset offset = texels_.pixel_offset();
-    const Mat4 projection = mat4_mul(
-        mat4_mul(mat4_mul(mat4_translation(-1.0f, -1.0f), mat4_scale(2.0f, 2.0f)),
-                 mat4_translation(static_cast<float>(offset.x) * per_width,
-                                  static_cast<float>(offset.y) * per_height)),
-        mat4_scale(CELL_PX * static_cast<float>(texels_.texel_width()) * per_width,
-                   CELL_PX * static_cast<float>(texels_.texel_height()) * per_height));
+    // The unit square covers the texel grid at its screen position.
+    const Mat4 projection = pixel_rect_projection(
+        texels_.pixel_offset(), CELL_PX * static_cast<float>(texels_.texel_width()),
+        CELL_PX * static_cast<float>(texels_.texel_height()), draw.width, draw.height);
     const PushConstantData push{.projection = projection,
                                 .is_for_tile_layer = pass == Pass::Mask ? 1 : 0};
 
